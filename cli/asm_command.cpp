@@ -1,0 +1,94 @@
+#include "asm_command.h"
+
+#include "app/language_file.h"
+#include "assembler/assembler.h"
+#include "assembler/code_output.h"
+#include "cli_support.h"
+#include "text/file_io.h"
+#include "text/lines.h"
+
+#include <cstdio>
+
+namespace kx::cli {
+
+const char* const kAsmUsage =
+    "kestrelix-cli asm [--format dec|hex|bin|basic|report] [-o FILE] [--lang FILE] SOURCE";
+
+namespace {
+
+// The language file whose error descriptions follow each message: the one
+// named, else the German file of the data folder when there is one.
+LanguageTexts loadLanguage(const std::optional<std::string>& named) {
+    std::filesystem::path path;
+    if (named) {
+        path = *named;
+    } else {
+        path = programDir("Deutsch.lng") / "Deutsch.lng";
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            return {};
+        }
+    }
+    const std::string bytes = readInput(path.string());
+    LanguageTexts texts = readLanguageTexts(splitLines(bytes));
+    if (!texts.complete()) {
+        std::fprintf(stderr, "kestrelix-cli: %s is incomplete: its first %zu lines must all hold text\n",
+                     path.string().c_str(), LanguageTexts::kLineCount);
+        return {};
+    }
+    return texts;
+}
+
+std::string errorText(const AssemblerError& error, const LanguageTexts& language) {
+    const std::string& description =
+        error.detail.empty() ? language.errorDescription(error.number) : error.detail;
+    return description.empty() ? error.message : error.message + " - " + description;
+}
+
+std::string formatOutput(const std::string& format, const Assembler& assembler,
+                         const std::vector<std::string>& source) {
+    const auto& code = assembler.CodeBuffer();
+    if (format == "bin") {
+        return std::string(code.begin(), code.end());
+    }
+    if (format == "dec") {
+        return joinLines(codeListLines(code));
+    }
+    if (format == "hex") {
+        return joinLines(hexListLines(code));
+    }
+    if (format == "basic") {
+        return joinLines(basicLoaderLines(assembler.StartAddress(), assembler.EndAddress(), code));
+    }
+    return joinLines(reportLines(assembler, source));
+}
+
+} // namespace
+
+int runAsm(std::vector<std::string> args) {
+    Arguments arguments(std::move(args));
+    const std::string format = arguments.option("--format").value_or("dec");
+    const std::optional<std::string> output = arguments.option("--output", "-o");
+    const std::optional<std::string> languageFile = arguments.option("--lang");
+    const std::vector<std::string> operands = arguments.operands();
+    if (format != "dec" && format != "hex" && format != "bin" && format != "basic" &&
+        format != "report") {
+        throw UsageError{"unknown format '" + format + "' (dec, hex, bin, basic or report)"};
+    }
+    if (operands.size() != 1) {
+        throw UsageError{operands.empty() ? "no source file given" : "more than one source file given"};
+    }
+
+    const LanguageTexts language = loadLanguage(languageFile);
+    const std::vector<std::string> source = splitLines(readInput(operands[0]));
+    Assembler assembler;
+    if (!assembler.Assemble(source)) {
+        const std::string text = errorText(*assembler.lastError(), language);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return kExitFailed;
+    }
+    writeOutput(output, formatOutput(format, assembler, source));
+    return kExitOk;
+}
+
+} // namespace kx::cli

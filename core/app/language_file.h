@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+// A language file replaces the program's texts by line number: lines 1 to
+// 236 must all be there and non-empty; later lines are ignored.
+struct LanguageTexts {
+    static constexpr std::size_t kLineCount = 236;
+    // First line of the assembler's error descriptions (error 0).
+    static constexpr std::size_t kFirstErrorLine = 225;
+    static constexpr int kErrorDescriptionCount = 12;
+
+    // Entry n - 1 holds line n; reading stops at the first empty line.
+    std::vector<std::string> texts;
+
+    bool complete() const { return texts.size() == kLineCount; }
+    // Text of line `lineNumber` (counted from 1), empty when not read.
+    const std::string& line(std::size_t lineNumber) const;
+    // Description of assembler error `number` (0 to 11), empty when unknown.
+    const std::string& errorDescription(int number) const;
+};
+
+// Takes a file's lines as the language texts, stopping at the first empty or
+// missing line.
+LanguageTexts readLanguageTexts(const std::vector<std::string>& lines);
+
+} // namespace kx
