@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs kestrelix-cli with the arguments, feeding `input` on standard input.
+CliRun runCli(const std::vector<std::string>& args, const std::string& input = {}) {
+    int inPipe[2], outPipe[2], errPipe[2];
+    EXPECT_EQ(pipe(inPipe), 0);
+    EXPECT_EQ(pipe(outPipe), 0);
+    EXPECT_EQ(pipe(errPipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    std::vector<std::string> argv_strings = {KX_CLI_PATH};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, KX_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    CliRun run;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << KX_CLI_PATH;
+        return run;
+    }
+    // Feed and drain at once, so a large input or output cannot deadlock.
+    fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+    std::size_t written = 0;
+    int inFd = inPipe[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        std::array<pollfd, 3> fds = {pollfd{outOpen ? outPipe[0] : -1, POLLIN, 0},
+                                     pollfd{errOpen ? errPipe[0] : -1, POLLIN, 0},
+                                     pollfd{inFd, POLLOUT, 0}};
+        poll(fds.data(), fds.size(), 10000);
+        char buffer[65536];
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].revents & (POLLIN | POLLHUP)) {
+                const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
+                if (got <= 0) {
+                    (k == 0 ? outOpen : errOpen) = false;
+                } else {
+                    (k == 0 ? run.out : run.err).append(buffer, static_cast<std::size_t>(got));
+                }
+            }
+        }
+        if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR))) {
+            const ssize_t put = write(inFd, input.data() + written, input.size() - written);
+            if (put > 0) {
+                written += static_cast<std::size_t>(put);
+            }
+            if (put < 0 || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    if (inFd >= 0) {
+        close(inFd);
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kx_cli_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string file(const std::string& name, const std::string& content) const {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    static std::string slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::filesystem::path dir_;
+};
+
+const std::string kProgram = "ORG 16384\r\nSTART: LIA 5\r\nRTN\r\nTAB: DB 1 2\r\n";
+
+TEST_F(Cli, HelpAndVersion) {
+    const CliRun help = runCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("asm [--format dec|hex|bin|basic|report]"), std::string::npos);
+    const CliRun version = runCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("kestrelix-cli ", 0), 0u);
+}
+
+TEST_F(Cli, EachFormat) {
+    const std::string source = file("prog.asm", kProgram);
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"asm", source}, "2\r\n5\r\n55\r\n1\r\n2\r\n"},
+        {{"asm", "--format", "dec", source}, "2\r\n5\r\n55\r\n1\r\n2\r\n"},
+        {{"asm", "--format=hex", source}, "02\r\n05\r\n37\r\n01\r\n02\r\n"},
+        {{"asm", "--format", "bin", source}, std::string("\x02\x05\x37\x01\x02", 5)},
+        {{"asm", source, "--format", "basic"},
+         "10 FOR X=16384 TO 16388: READ Y: POKE X,Y: NEXT X: END\r\n20 DATA 2,5,55,1,2\r\n"},
+        {{"asm", "--format", "report", source},
+         "START EQU 16384\r\nTAB   EQU 16387\r\n\r\n> 16384: 2 5 \tSTART: LIA 5\r\n"
+         "C 16386: 55  \tRTN\r\nD 16387: 1 2 \tTAB: DB 1 2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(Cli, ReadsStandardInputAndWritesAFile) {
+    const std::string out = (dir_ / "prog.bin").string();
+    const CliRun run = runCli({"asm", "--format", "bin", "-o", out, "-"}, "org 100\nlia 5\rrtn");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(slurp(out), std::string("\x02\x05\x37", 3));
+}
+
+TEST_F(Cli, AssemblerErrorsGoToStandardError) {
+    const std::string out = file("old.txt", "old content");
+    const CliRun run = runCli({"asm", "-o", out, "-"}, "ORG 100\r\n\tlia  300 ; big\r\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error 11 in line 1:  lia 300 ; big\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(slurp(out), "old content") << "a failed run must not touch the output";
+
+    const CliRun empty = runCli({"asm", "-"}, "; nothing\r\n");
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, "No code to generate\n");
+}
+
+TEST_F(Cli, LanguageFileAddsTheDescription) {
+    std::string language;
+    for (int n = 1; n <= 236; ++n) {
+        language += n >= 225 ? "Description of error " + std::to_string(n - 225) : "Line " + std::to_string(n);
+        language += "\r\n";
+    }
+    const std::string lng = file("Test.lng", language);
+    const CliRun run = runCli({"asm", "--lang", lng, "-"}, "ORG 100\r\nLIA 300\r\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error 11 in line 1: LIA 300 - Description of error 11\n");
+
+    const CliRun noCode = runCli({"asm", "--lang", lng, "-"}, "");
+    EXPECT_EQ(noCode.err, "No code to generate - Description of error 6\n");
+
+    const std::string broken = file("Broken.lng", "only one line\r\n");
+    const CliRun incomplete = runCli({"asm", "--lang", broken, "-"}, "ORG 100\r\nLIA 300\r\n");
+    EXPECT_EQ(incomplete.exitCode, 1);
+    EXPECT_NE(incomplete.err.find("Broken.lng is incomplete"), std::string::npos);
+    EXPECT_NE(incomplete.err.find("Error 11 in line 1: LIA 300\n"), std::string::npos);
+}
+
+TEST_F(Cli, CapacityErrorsNameTheLimit) {
+    std::string source = "ORG 100\r\n";
+    for (int i = 0; i < 8194; ++i) {
+        source += "S" + std::to_string(i) + ": RTN\r\n";
+    }
+    const CliRun run = runCli({"asm", "-"}, source);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("Error 12 in line 8194: S8193: RTN - Too many symbols", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("8193"), std::string::npos);
+}
+
+TEST_F(Cli, UsageAndFileProblemsExitWithTwo) {
+    const std::string source = file("prog.asm", kProgram);
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {{}, "Usage"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"asm"}, "no source file"},
+        {{"asm", source, source}, "more than one source file"},
+        {{"asm", "--format", "octal", source}, "unknown format 'octal'"},
+        {{"asm", "--bogus", source}, "unknown option --bogus"},
+        {{"asm", source, "-o"}, "-o needs a value"},
+        {{"asm", (dir_ / "missing.asm").string()}, "cannot read " + (dir_ / "missing.asm").string()},
+        {{"asm", dir_.string()}, "cannot read " + dir_.string()},
+        {{"asm", "-o", (dir_ / "no" / "such" / "out.txt").string(), source},
+         "cannot write " + (dir_ / "no" / "such" / "out.txt").string()},
+        {{"asm", "--format", "bin", "-o", (dir_ / "no" / "out.bin").string(), source},
+         "cannot write " + (dir_ / "no" / "out.bin").string()},
+        {{"asm", "--lang", (dir_ / "none.lng").string(), source}, "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE((run.out + run.err).find(c.mentions), std::string::npos) << run.out << run.err;
+    }
+}
+
+TEST_F(Cli, SurvivesHostileInput) {
+    std::string binary;
+    for (int i = 0; i < 200000; ++i) {
+        binary.push_back(static_cast<char>((i * 7919) % 256));
+    }
+    const CliRun garbage = runCli({"asm", "-"}, binary);
+    EXPECT_TRUE(garbage.exitCode == 0 || garbage.exitCode == 1) << garbage.exitCode;
+
+    const std::string nested = "ORG 100\r\nLIA " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\r\n";
+    const CliRun deep = runCli({"asm", "-"}, nested);
+    EXPECT_EQ(deep.exitCode, 1);
+    EXPECT_EQ(deep.err.rfind("Error 7 in line 1:", 0), 0u);
+
+    const std::string longLine = "ORG 100\r\nDB " + std::string(1000000, '1') + "\r\n";
+    const CliRun huge = runCli({"asm", "-"}, longLine);
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_EQ(huge.err.rfind("Error 2 in line 1:", 0), 0u);
+}
+
+} // namespace
