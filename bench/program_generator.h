@@ -1,8 +1,9 @@
 #pragma once
 
 // Generates assembler programs of a given number of statements, mixing what
-// real programs hold: labels, forward and backward jumps, EQU symbols,
-// operand expressions with LB@/HB@, and DB/DW/DS data.
+// real programs hold: labels, forward jumps, EQU symbols, operand expressions
+// with LB@/HB@, and DB/DS data. About 1.9 bytes a statement, so 16,000
+// statements fit the code buffer.
 
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@ inline std::vector<std::string> generateProgram(int statements) {
     int made = 0;
     for (int block = 0; made < statements; ++block) {
         const std::string label = "L" + std::to_string(block);
-        const std::string previous = "L" + std::to_string(block > 0 ? block - 1 : 0);
         const std::string next = "L" + std::to_string(block + 1);
         const std::string pattern[] = {
             label + ":\tLIA 5\t; load the counter",
@@ -29,10 +29,10 @@ inline std::vector<std::string> generateProgram(int statements) {
             "  LIJ HB@" + label,
             "  ANIA MASK",
             "  JP " + next,
-            "  CALL " + previous + "-1",
-            "  DB 1 2 3 PORT (PORT*2)/4",
-            "  DW " + label + " &1234",
-            "  DS \"DATA\"",
+            "  INCA",
+            "  DB PORT (PORT*2)/4",
+            "  RTN",
+            "  DS \"X\"",
         };
         for (const auto& line : pattern) {
             if (made == statements) {

@@ -46,7 +46,7 @@ std::string errorText(const AssemblerError& error, const LanguageTexts& language
 }
 
 std::string formatOutput(const std::string& format, const Assembler& assembler,
-                         const std::vector<std::string>& source) {
+                         const std::vector<std::string_view>& source) {
     const auto& code = assembler.CodeBuffer();
     if (format == "bin") {
         return std::string(code.begin(), code.end());
@@ -80,7 +80,8 @@ int runAsm(std::vector<std::string> args) {
     }
 
     const LanguageTexts language = loadLanguage(languageFile);
-    const std::vector<std::string> source = splitLines(readInput(operands[0]));
+    const std::string text = readInput(operands[0]);
+    const std::vector<std::string_view> source = splitLineViews(text);
     Assembler assembler;
     if (!assembler.Assemble(source)) {
         const std::string text = errorText(*assembler.lastError(), language);

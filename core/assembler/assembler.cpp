@@ -5,6 +5,7 @@
 #include "assembler/source_syntax.h"
 #include "text/number_literal.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kx {
@@ -35,8 +36,16 @@ std::size_t countWords(std::string_view rest) {
 } // namespace
 
 bool Assembler::Assemble(std::span<const std::string> lines) {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return Assemble(views);
+}
+
+bool Assembler::Assemble(std::span<const std::string_view> lines) {
     reset();
     lines_ = lines;
+    // At most one statement a line: reserving once spares the copies of a
+    // growing table on large sources.
+    records_.reserve(std::min(lines.size() + 1, kRecordCapacity));
     for (std::size_t index = 0; index < lines.size() && !error_; ++index) {
         pass1Line(index);
     }
@@ -54,6 +63,7 @@ bool Assembler::Assemble(std::span<const std::string> lines) {
 void Assembler::reset() {
     symbols_.clear();
     records_.clear();
+    operands_.clear();
     code_.clear();
     startAddress_ = 0;
     endAddress_ = 0;
@@ -67,11 +77,11 @@ void Assembler::reset() {
 // ---------------------------------------------------------------- pass 1
 
 void Assembler::pass1Line(std::size_t index) {
-    const StrippedLine line = StripComment(NormaliseLine(lines_[index], true));
-    if (!line.hasContent) {
+    normaliseLineInto(lineBuffer_, lines_[index], true);
+    std::string_view rest = stripCommentView(lineBuffer_);
+    if (rest.empty()) {
         return;
     }
-    std::string_view rest = line.text;
     std::string_view word;
     NextWord(rest, word);
 
@@ -182,8 +192,8 @@ bool Assembler::handleDirective(std::string_view word, std::string_view rest, st
     }
     if (word == "DS") {
         // The text keeps its case: take it from the line as written.
-        const StrippedLine original = StripComment(NormaliseLine(lines_[index], false));
-        const std::string_view text = original.text;
+        const std::string original = NormaliseLine(lines_[index], false);
+        const std::string_view text = stripCommentView(original);
         const std::string_view operand =
             rest.size() <= text.size() ? text.substr(text.size() - rest.size()) : std::string_view{};
         if (operand.size() <= 2 || operand.front() != '"' || operand.back() != '"') {
@@ -252,7 +262,7 @@ void Assembler::finishPass1() {
         return;
     }
     endAddress_ = static_cast<std::uint16_t>(locationCounter_ - 1);
-    records_.push_back({0, {}, static_cast<std::uint16_t>(endAddress_ + 1), 0});
+    records_.push_back({0, static_cast<std::uint16_t>(endAddress_ + 1), 0, {}});
     code_.clear();
 }
 
@@ -263,7 +273,8 @@ bool Assembler::appendRecord(std::uint16_t kind, std::string_view operand, std::
                  std::to_string(kRecordCapacity - 1) + " code-producing statements");
         return false;
     }
-    records_.push_back({kind, std::string(operand), locationCounter_, index});
+    records_.push_back(
+        {kind, locationCounter_, static_cast<std::uint32_t>(index), operands_.store(operand)});
     return true;
 }
 
@@ -434,7 +445,7 @@ void Assembler::fail(int number, std::size_t line, std::string detail) {
     if (error_) {
         return;
     }
-    const std::string& text = line < lines_.size() ? lines_[line] : std::string();
+    const std::string_view text = line < lines_.size() ? lines_[line] : std::string_view();
     error_ = AssemblerError{number, line,
                             "Error " + std::to_string(number) + " in line " +
                                 std::to_string(line) + ": " + NormaliseLine(text, false),

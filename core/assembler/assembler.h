@@ -2,6 +2,7 @@
 
 #include "assembler/math_parser.h"
 #include "assembler/symbol_table.h"
+#include "text/text_arena.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,9 +25,11 @@ enum RecordKind : std::uint16_t {
 // One code-producing statement found by pass 1.
 struct ANALYSE_TYPE {
     std::uint16_t kind = 0; // opcode 0..255, or a RecordKind; the end marker has 0
-    std::string operand;    // the words behind the mnemonic or directive (DS: its text)
     std::uint16_t address = 0;
-    std::size_t line = 0; // editor line, counted from 0
+    std::uint32_t line = 0; // editor line, counted from 0
+    // The words behind the mnemonic or directive (DS: its text), kept by the
+    // assembler until its next run.
+    std::string_view operand;
 };
 
 // Error numbers 0 to 11 have descriptions in the language file; the capacity
@@ -64,8 +67,14 @@ public:
     static constexpr std::size_t kRecordCapacity = 32769; // with the end marker
     static constexpr std::size_t kCodeCapacity = 32769;
 
+    Assembler() = default;
+    // The records point into the assembler's own text store.
+    Assembler(const Assembler&) = delete;
+    Assembler& operator=(const Assembler&) = delete;
+
     // Assembles the editor's lines. On failure lastError() tells the first
     // error and the tables hold partial results.
+    bool Assemble(std::span<const std::string_view> lines);
     bool Assemble(std::span<const std::string> lines);
 
     const std::optional<AssemblerError>& lastError() const { return error_; }
@@ -104,7 +113,9 @@ private:
     void fail(int number, std::size_t line, std::string detail = {});
     void failNoCode();
 
-    std::span<const std::string> lines_;
+    std::span<const std::string_view> lines_;
+    std::string lineBuffer_; // the line being read, normalised
+    TextArena operands_;
     EquivalTable symbols_;
     std::vector<ANALYSE_TYPE> records_;
     std::vector<std::uint8_t> code_;

@@ -72,6 +72,12 @@ std::vector<std::string> basicLoaderLines(std::uint16_t start, std::uint16_t end
 
 std::vector<std::string> reportLines(const Assembler& assembler,
                                      std::span<const std::string> sourceLines) {
+    const std::vector<std::string_view> views(sourceLines.begin(), sourceLines.end());
+    return reportLines(assembler, views);
+}
+
+std::vector<std::string> reportLines(const Assembler& assembler,
+                                     std::span<const std::string_view> sourceLines) {
     std::vector<std::string> lines;
     const auto& symbols = assembler.SymbolTable().entries();
     std::size_t nameWidth = 0;

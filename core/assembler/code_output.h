@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx {
@@ -22,6 +23,8 @@ std::vector<std::string> basicLoaderLines(std::uint16_t start, std::uint16_t end
 
 // The assembly report of a successful run: the symbol list, an empty line,
 // and one line per statement with its address, bytes and source text.
+std::vector<std::string> reportLines(const Assembler& assembler,
+                                     std::span<const std::string_view> sourceLines);
 std::vector<std::string> reportLines(const Assembler& assembler,
                                      std::span<const std::string> sourceLines);
 

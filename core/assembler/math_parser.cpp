@@ -21,19 +21,22 @@ enum class TokenKind {
 };
 // clang-format on
 
+struct FunctionDef;
+
 struct Token {
-    Token(TokenKind kind = TokenKind::end, long double value = 0, std::string_view function = {})
+    Token(TokenKind kind = TokenKind::end, long double value = 0,
+          const FunctionDef* function = nullptr)
         : kind(kind), value(value), function(function) {}
 
     TokenKind kind;
-    long double value;         // of a number token
-    std::string_view function; // upper-case name, for a function token
+    long double value;           // of a number token
+    const FunctionDef* function; // of a function token
 };
 
 struct StackEntry {
-    std::uint8_t state = 0;
-    long double value = 0;
-    std::string_view function;
+    std::uint8_t state;
+    long double value;
+    const FunctionDef* function;
 };
 
 // Left sides of the productions; they select the goto column.
@@ -44,6 +47,7 @@ enum class Symbol { expression, term, factor, powerOperand, signedOperand, atom 
 enum class ActionKind { shift, reduce, accept, syntaxError, failOperand, halt };
 
 struct Action {
+    constexpr Action() : Action(ActionKind::halt) {}
     constexpr Action(ActionKind kind, int argument = 0) : kind(kind), argument(argument) {}
 
     ActionKind kind;
@@ -194,6 +198,17 @@ const FunctionDef* findFunction(std::string_view name) {
 // The whole text must convert. A value beyond the extended range in either
 // direction has no faithful reading, so it counts as unreadable too.
 std::optional<long double> convertNumber(std::string_view text) {
+    // Whole numbers of up to 18 digits are exact in extended precision: read
+    // them directly, the common case in assembler operands.
+    if (!text.empty() && text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) {
+            return isDigit(static_cast<unsigned char>(c));
+        })) {
+        std::uint64_t whole = 0;
+        for (const char c : text) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return static_cast<long double>(whole);
+    }
     long double value = 0;
     const char* last = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), last, value);
@@ -209,11 +224,11 @@ std::optional<long double> convertNumber(std::string_view text) {
 // "*", "/", "^", MOD and a function's "(".
 constexpr std::array<std::uint8_t, 9> kOperandStates{0, 9, 12, 13, 14, 15, 16, 20, 40};
 
-bool isOperandState(std::uint8_t state) {
+constexpr bool isOperandState(std::uint8_t state) {
     return std::find(kOperandStates.begin(), kOperandStates.end(), state) != kOperandStates.end();
 }
 
-Action operandAction(TokenKind token) {
+constexpr Action operandAction(TokenKind token) {
     switch (token) {
     case TokenKind::number:
         return shiftTo(10);
@@ -236,7 +251,7 @@ struct TokenRule {
     Action action;
 };
 
-// The token-specific actions of the other states.
+// What the other states do with particular tokens.
 // clang-format off
 constexpr std::array<TokenRule, 21> kTokenRules{{
     {1, TokenKind::end, {ActionKind::accept}},
@@ -270,7 +285,7 @@ constexpr std::array<DefaultRule, 20> kDefaultRules{{
     {27, reduceBy(14)},   {28, syntaxError(6)}, {29, reduceBy(16)},   {80, reduceBy(100)},
 }};
 
-Action actionFor(std::uint8_t state, TokenKind token) {
+constexpr Action ruleAction(std::uint8_t state, TokenKind token) {
     if (isOperandState(state)) {
         return operandAction(token);
     }
@@ -313,7 +328,7 @@ constexpr std::array<Production, 14> kProductions{{
 // Production 100, F from F MOD F, is kept apart: its number is no index.
 constexpr Production kModuloProduction{100, 3, Symbol::factor};
 
-const Production* findProduction(int number) {
+constexpr const Production* findProduction(int number) {
     if (number == kModuloProduction.number) {
         return &kModuloProduction;
     }
@@ -345,7 +360,7 @@ constexpr std::array<GotoRule, 18> kGotoRules{{
 
 // P, U and A go to one state from every operand state (A also from state 5,
 // after a unary minus); the other moves are listed in kGotoRules.
-std::optional<std::uint8_t> gotoState(Symbol leftSide, std::uint8_t top) {
+constexpr std::optional<std::uint8_t> ruleGoto(Symbol leftSide, std::uint8_t top) {
     for (const GotoRule& rule : kGotoRules) {
         if (rule.leftSide == leftSide && rule.top == top) {
             return rule.next;
@@ -364,6 +379,53 @@ std::optional<std::uint8_t> gotoState(Symbol leftSide, std::uint8_t top) {
     return std::nullopt;
 }
 
+// The rule lists above are the readable form of the tables; the parser looks
+// its moves up in dense copies made from them at compile time, one step per
+// table cell instead of a scan of the lists.
+constexpr std::size_t kStateCount = 81; // states 0 to 80
+constexpr std::size_t kTokenKindCount = static_cast<std::size_t>(TokenKind::fail) + 1;
+constexpr std::size_t kSymbolCount = static_cast<std::size_t>(Symbol::atom) + 1;
+constexpr std::uint8_t kNoState = 0xFF;
+
+using ActionTable = std::array<std::array<Action, kTokenKindCount>, kStateCount>;
+using GotoTable = std::array<std::array<std::uint8_t, kStateCount>, kSymbolCount>;
+
+constexpr ActionTable buildActionTable() {
+    ActionTable table{};
+    for (std::size_t state = 0; state < kStateCount; ++state) {
+        for (std::size_t token = 0; token < kTokenKindCount; ++token) {
+            table[state][token] =
+                ruleAction(static_cast<std::uint8_t>(state), static_cast<TokenKind>(token));
+        }
+    }
+    return table;
+}
+
+constexpr GotoTable buildGotoTable() {
+    GotoTable table{};
+    for (std::size_t symbol = 0; symbol < kSymbolCount; ++symbol) {
+        for (std::size_t state = 0; state < kStateCount; ++state) {
+            const auto next =
+                ruleGoto(static_cast<Symbol>(symbol), static_cast<std::uint8_t>(state));
+            table[symbol][state] = next ? *next : kNoState;
+        }
+    }
+    return table;
+}
+
+constexpr ActionTable kActions = buildActionTable();
+constexpr GotoTable kGotos = buildGotoTable();
+
+Action actionFor(std::uint8_t state, TokenKind token) {
+    return state < kStateCount ? kActions[state][static_cast<std::size_t>(token)] : Action{};
+}
+
+std::optional<std::uint8_t> gotoState(Symbol leftSide, std::uint8_t top) {
+    const std::uint8_t next =
+        top < kStateCount ? kGotos[static_cast<std::size_t>(leftSide)][top] : kNoState;
+    return next == kNoState ? std::nullopt : std::optional<std::uint8_t>(next);
+}
+
 // One evaluation. It owns a copy of the text and all working state, so an
 // event handler that changes ParseString or evaluates again cannot disturb it.
 class ExpressionRun {
@@ -372,7 +434,7 @@ public:
         : parser_(parser), text_(std::move(text)) {}
 
     void execute() {
-        push({0, 0, {}});
+        push({0, 0, nullptr});
         readToken();
         while (!accepted_ && parseError_ == 0 && !stopped_) {
             step();
@@ -439,43 +501,39 @@ private:
         if (rule == nullptr || depth_ <= static_cast<std::size_t>(rule->entries)) {
             return halt();
         }
-        const int count = rule->entries;
-        std::array<StackEntry, 4> popped{}; // popped[0] is the leftmost entry
-        for (int i = count - 1; i >= 0; --i) {
-            popped[static_cast<std::size_t>(i)] = stack_[--depth_];
-        }
-        const long double value = valueOf(production, popped);
+        // The popped entries stay in place until the result is pushed.
+        depth_ -= static_cast<std::size_t>(rule->entries);
+        const long double value = valueOf(production, &stack_[depth_]);
         const auto next = gotoState(rule->leftSide, stack_[depth_ - 1].state);
         if (!next) {
             return halt();
         }
-        push({*next, value, {}});
+        push({*next, value, nullptr});
     }
 
-    long double valueOf(int production, const std::array<StackEntry, 4>& popped) {
-        const long double left = popped[0].value;
-        const long double right = popped[2].value;
+    // `popped` points at the leftmost of the production's entries.
+    long double valueOf(int production, const StackEntry* popped) {
         switch (production) {
         case 1:
-            return left + right;
+            return popped[0].value + popped[2].value;
         case 2:
-            return left - right;
+            return popped[0].value - popped[2].value;
         case 4:
-            return left * right;
+            return popped[0].value * popped[2].value;
         case 5:
-            return checked(divide(left, right));
+            return checked(divide(popped[0].value, popped[2].value));
         case 7:
-            return checked(power(left, right));
+            return checked(power(popped[0].value, popped[2].value));
         case 9:
             return -popped[1].value;
         case 14:
             return popped[1].value;
         case 16:
-            return callFunction(popped[0].function, right);
+            return callFunction(popped[0].function, popped[2].value);
         case 100:
-            return checked(modulo(left, right));
+            return checked(modulo(popped[0].value, popped[2].value));
         default: // the single-entry productions pass their value on
-            return left;
+            return popped[0].value;
         }
     }
 
@@ -488,8 +546,7 @@ private:
         return *result;
     }
 
-    long double callFunction(std::string_view name, long double argument) {
-        const FunctionDef* function = findFunction(name);
+    long double callFunction(const FunctionDef* function, long double argument) {
         if (function == nullptr || !function->accepts(argument)) {
             mathError_ = true;
             return 0;
@@ -583,7 +640,7 @@ private:
         }
         const std::string_view name(text_.data() + start, pos_ - start);
         if (const FunctionDef* function = findFunction(name)) {
-            token_ = {TokenKind::function, 0, function->name};
+            token_ = {TokenKind::function, 0, function};
         } else if (equalsCaseBlind(name, "MOD")) {
             token_ = {TokenKind::modulo};
         } else {
@@ -607,7 +664,7 @@ private:
     const std::string text_;
     std::size_t pos_ = 0; // index of the next character (position - 1)
     Token token_;
-    std::array<StackEntry, kStackSize> stack_{};
+    std::array<StackEntry, kStackSize> stack_; // entries above depth_ are never read
     std::size_t depth_ = 0;
     int parseError_ = 0;
     bool mathError_ = false;

@@ -13,9 +13,9 @@ bool isOperatorChar(char c) {
 
 } // namespace
 
-std::string NormaliseLine(std::string_view line, bool upperCase) {
-    std::string out;
-    out.reserve(line.size());
+void normaliseLineInto(std::string& out, std::string_view line, bool upperCase) {
+    out.resize(line.size());
+    char* to = out.data();
     bool previousSpace = false;
     for (char c : line) {
         if (c == '\t') {
@@ -32,12 +32,18 @@ std::string NormaliseLine(std::string_view line, bool upperCase) {
                 c = static_cast<char>(c - 'a' + 'A');
             }
         }
-        out.push_back(c);
+        *to++ = c;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+std::string NormaliseLine(std::string_view line, bool upperCase) {
+    std::string out;
+    normaliseLineInto(out, line, upperCase);
     return out;
 }
 
-StrippedLine StripComment(std::string_view line) {
+std::string_view stripCommentView(std::string_view line) {
     std::size_t end = 0;
     while (end < line.size() && !isCommentStart(line[end])) {
         ++end;
@@ -49,8 +55,12 @@ StrippedLine StripComment(std::string_view line) {
     while (end > begin && isBlank(line[end - 1])) {
         --end;
     }
+    return line.substr(begin, end - begin);
+}
+
+StrippedLine StripComment(std::string_view line) {
     StrippedLine result;
-    result.text.assign(line.substr(begin, end - begin));
+    result.text.assign(stripCommentView(line));
     result.hasContent = !result.text.empty();
     return result;
 }

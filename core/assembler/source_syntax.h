@@ -8,6 +8,8 @@ namespace kx {
 // Tabs become spaces and every run of spaces becomes one (at the ends of the
 // line too); with `upperCase` the letters a to z become A to Z.
 std::string NormaliseLine(std::string_view line, bool upperCase);
+// The same into a buffer that is reused from line to line.
+void normaliseLineInto(std::string& out, std::string_view line, bool upperCase);
 
 struct StrippedLine {
     std::string text; // the line before its comment, without outer blanks
@@ -18,6 +20,8 @@ struct StrippedLine {
 // trailing blanks (codes 0 to 32). There is no quoting: a comment character
 // inside a DS text starts a comment too.
 StrippedLine StripComment(std::string_view line);
+// The same as a view into `line`.
+std::string_view stripCommentView(std::string_view line);
 
 // The line cut before its comment with trailing blanks removed; leading
 // blanks stay. The report shows source lines this way.

@@ -1,5 +1,6 @@
 #include "text/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,11 +38,20 @@ FileResult readFileBytes(const std::filesystem::path& path, std::string& bytes) 
     if (!file) {
         return {false, lastErrno()};
     }
+    // Read straight into the string: the size is a hint (the file may change
+    // meanwhile, or be a pipe), so keep reading until the end.
+    const auto hint = std::filesystem::file_size(path, ec);
+    std::size_t chunk = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(hint) + 1;
     bytes.clear();
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
+    for (;;) {
+        const std::size_t used = bytes.size();
+        bytes.resize(used + chunk);
+        const std::size_t got = std::fread(bytes.data() + used, 1, chunk, file.get());
+        bytes.resize(used + got);
+        if (got < chunk) {
+            break;
+        }
+        chunk = std::max(chunk, std::size_t{1} << 16);
     }
     if (std::ferror(file.get())) {
         return {false, lastErrno()};

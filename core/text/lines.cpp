@@ -2,8 +2,17 @@
 
 namespace kx {
 
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
+namespace {
+
+template <typename Line> std::vector<Line> split(std::string_view text) {
+    std::vector<Line> lines;
+    // One allocation for the line table: a source of thousands of lines
+    // should not be copied over and over while it grows.
+    std::size_t breaks = 0;
+    for (const char c : text) {
+        breaks += c == '\n' || c == '\r';
+    }
+    lines.reserve(breaks + 1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -20,6 +29,14 @@ std::vector<std::string> splitLines(std::string_view text) {
         lines.emplace_back(text.substr(start));
     }
     return lines;
+}
+
+} // namespace
+
+std::vector<std::string> splitLines(std::string_view text) { return split<std::string>(text); }
+
+std::vector<std::string_view> splitLineViews(std::string_view text) {
+    return split<std::string_view>(text);
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {

@@ -1,0 +1,7 @@
+ORG 100
+RTN;x
+RTN ;x
+RTN;
+  ;
+RTN # y
+RTN ' z

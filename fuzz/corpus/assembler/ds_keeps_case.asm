@@ -1,0 +1,2 @@
+org 100
+ds "Hi there"

@@ -1,0 +1,3 @@
+ORG 100
+DS "A B"
+HERE: JP HERE

@@ -1,0 +1,5 @@
+ORG 100
+X EQU 1
+LIA X
+X EQU 2
+LIB X

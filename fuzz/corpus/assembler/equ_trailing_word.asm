@@ -1,0 +1,3 @@
+X EQU 5 Y
+ORG 100
+RTN

@@ -1,0 +1,3 @@
+ORG 100
+Y EQU 5
+X EQU Y

@@ -1,0 +1,2 @@
+ORG 100
+	lia  300  ; too big

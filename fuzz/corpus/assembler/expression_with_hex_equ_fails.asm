@@ -1,0 +1,4 @@
+ORG 100
+X EQU &1F
+LIA X
+LIB X+1

@@ -1,0 +1,3 @@
+ORG 100
+A1: RTN
+A1: RTN

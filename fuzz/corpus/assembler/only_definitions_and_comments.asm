@@ -1,0 +1,4 @@
+; nothing here
+X EQU 5
+   # still nothing
+ORG 100

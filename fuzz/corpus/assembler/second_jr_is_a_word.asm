@@ -1,0 +1,4 @@
+$JR
+$JR
+ORG 100
+RTN

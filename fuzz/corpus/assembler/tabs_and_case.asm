@@ -1,0 +1,3 @@
+	org	100
+start:	lia   5 ;comment
+	lp	start-start
