@@ -1,7 +1,0 @@
-ORG 100
-RTN;x
-RTN ;x
-RTN;
-  ;
-RTN # y
-RTN ' z

@@ -1,2 +1,0 @@
-org 100
-ds "Hi there"

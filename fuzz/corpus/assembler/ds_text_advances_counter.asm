@@ -1,3 +1,0 @@
-ORG 100
-DS "A B"
-HERE: JP HERE

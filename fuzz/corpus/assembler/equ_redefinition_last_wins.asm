@@ -1,5 +1,0 @@
-ORG 100
-X EQU 1
-LIA X
-X EQU 2
-LIB X

@@ -1,3 +1,0 @@
-X EQU 5 Y
-ORG 100
-RTN

@@ -1,3 +1,0 @@
-ORG 100
-Y EQU 5
-X EQU Y

@@ -1,2 +1,0 @@
-ORG 100
-	lia  300  ; too big

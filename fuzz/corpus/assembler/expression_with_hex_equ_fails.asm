@@ -1,4 +1,0 @@
-ORG 100
-X EQU &1F
-LIA X
-LIB X+1

@@ -1,3 +1,0 @@
-ORG 100
-A1: RTN
-A1: RTN

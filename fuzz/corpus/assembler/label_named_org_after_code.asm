@@ -1,3 +1,0 @@
-ORG 100
-ORG: RTN
-JP ORG

@@ -1,4 +1,0 @@
-; nothing here
-X EQU 5
-   # still nothing
-ORG 100

@@ -1,4 +1,0 @@
-$JR
-$JR
-ORG 100
-RTN

@@ -1,3 +1,0 @@
-	org	100
-start:	lia   5 ;comment
-	lp	start-start

@@ -1,2 +1,0 @@
-ORG 100
-FOO BAR
