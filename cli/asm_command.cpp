@@ -4,6 +4,7 @@
 #include "assembler/assembler.h"
 #include "assembler/code_output.h"
 #include "cli_support.h"
+#include "text/cp1252.h"
 #include "text/file_io.h"
 #include "text/lines.h"
 
@@ -84,7 +85,8 @@ int runAsm(std::vector<std::string> args) {
     const std::vector<std::string_view> source = splitLineViews(text);
     Assembler assembler;
     if (!assembler.Assemble(source)) {
-        const std::string text = errorText(*assembler.lastError(), language);
+        // Messages are for a person at a terminal: UTF-8, like the rest of it.
+        const std::string text = cp1252ToUtf8(errorText(*assembler.lastError(), language));
         std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailed;
     }

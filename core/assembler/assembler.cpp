@@ -301,7 +301,7 @@ void Assembler::pass2Record(const ANALYSE_TYPE& record) {
         break;
     case kKindDS:
         for (const char c : record.operand) {
-            if (!emit(static_cast<std::uint8_t>(c), record.line)) {
+            if (!putByte(static_cast<std::uint8_t>(c), record.line)) {
                 return;
             }
         }
@@ -319,7 +319,7 @@ void Assembler::pass2Record(const ANALYSE_TYPE& record) {
 }
 
 void Assembler::emitInstruction(const ANALYSE_TYPE& record) {
-    if (!emit(static_cast<std::uint8_t>(record.kind), record.line)) {
+    if (!putByte(static_cast<std::uint8_t>(record.kind), record.line)) {
         return;
     }
     const JumpDirection direction = relativeJumpDirection(record.kind);
@@ -352,7 +352,7 @@ void Assembler::emitRelativeJump(const ANALYSE_TYPE& record, std::string_view re
         fail(kErrJumpDistance, record.line);
         return;
     }
-    if (emit(static_cast<std::uint8_t>(distance), record.line) && !rest.empty()) {
+    if (putByte(static_cast<std::uint8_t>(distance), record.line) && !rest.empty()) {
         fail(kErrTrailingText, record.line);
     }
 }
@@ -371,13 +371,13 @@ void Assembler::emitOperands(const ANALYSE_TYPE& record, std::string_view rest, 
             return;
         }
         if (value <= 0xFF && length == 2) {
-            if (!emit(static_cast<std::uint8_t>(value), record.line)) {
+            if (!putByte(static_cast<std::uint8_t>(value), record.line)) {
                 return;
             }
             count += 1;
         } else {
-            if (!emit(static_cast<std::uint8_t>(value >> 8), record.line) ||
-                !emit(static_cast<std::uint8_t>(value & 0xFF), record.line)) {
+            if (!putByte(static_cast<std::uint8_t>(value >> 8), record.line) ||
+                !putByte(static_cast<std::uint8_t>(value & 0xFF), record.line)) {
                 return;
             }
             count += 2;
@@ -403,9 +403,9 @@ void Assembler::emitLimited(const ANALYSE_TYPE& record, std::string_view rest, i
         fail(error, record.line);
         return;
     }
-    const bool emitted = twoBytes ? emit(static_cast<std::uint8_t>(base + (value >> 8)), record.line) &&
-                                        emit(static_cast<std::uint8_t>(value & 0xFF), record.line)
-                                  : emit(static_cast<std::uint8_t>(base + value), record.line);
+    const bool emitted = twoBytes ? putByte(static_cast<std::uint8_t>(base + (value >> 8)), record.line) &&
+                                        putByte(static_cast<std::uint8_t>(value & 0xFF), record.line)
+                                  : putByte(static_cast<std::uint8_t>(base + value), record.line);
     if (emitted && !rest.empty()) {
         fail(kErrTrailingText, record.line);
     }
@@ -428,7 +428,7 @@ bool Assembler::readOperand(std::string_view word, std::size_t line, std::int32_
     return true;
 }
 
-bool Assembler::emit(std::uint8_t byte, std::size_t line) {
+bool Assembler::putByte(std::uint8_t byte, std::size_t line) {
     if (code_.size() >= kCodeCapacity) {
         fail(kErrCapacity, line,
              "Too much code: a program may produce at most " + std::to_string(kCodeCapacity) +

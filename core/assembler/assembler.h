@@ -108,7 +108,7 @@ private:
     void emitLimited(const ANALYSE_TYPE& record, std::string_view rest, int maxValue, int error,
                      std::uint8_t base, bool twoBytes);
     bool readOperand(std::string_view word, std::size_t line, std::int32_t& value);
-    bool emit(std::uint8_t byte, std::size_t line);
+    bool putByte(std::uint8_t byte, std::size_t line);
 
     void fail(int number, std::size_t line, std::string detail = {});
     void failNoCode();

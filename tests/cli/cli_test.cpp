@@ -1,3 +1,5 @@
+#include "text/cp1252.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -125,6 +127,18 @@ protected:
     std::filesystem::path dir_;
 };
 
+// Line `n` of the German language file beside the tool, as UTF-8.
+std::string shippedGermanLine(int n) {
+    std::ifstream in(std::filesystem::path(KX_CLI_PATH).parent_path() / "Deutsch.lng", std::ios::binary);
+    std::string line;
+    for (int i = 1; i <= n && std::getline(in, line); ++i) {
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return kx::cp1252ToUtf8(line);
+}
+
 const std::string kProgram = "ORG 16384\r\nSTART: LIA 5\r\nRTN\r\nTAB: DB 1 2\r\n";
 
 TEST_F(Cli, HelpAndVersion) {
@@ -174,13 +188,19 @@ TEST_F(Cli, AssemblerErrorsGoToStandardError) {
     const std::string out = file("old.txt", "old content");
     const CliRun run = runCli({"asm", "-o", out, "-"}, "ORG 100\r\n\tlia  300 ; big\r\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Error 11 in line 1:  lia 300 ; big\n");
+    // The German language file beside the tool describes the error.
+    ASSERT_FALSE(shippedGermanLine(236).empty());
+    EXPECT_EQ(run.err, "Error 11 in line 1:  lia 300 ; big - " + shippedGermanLine(236) + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(slurp(out), "old content") << "a failed run must not touch the output";
 
     const CliRun empty = runCli({"asm", "-"}, "; nothing\r\n");
     EXPECT_EQ(empty.exitCode, 1);
-    EXPECT_EQ(empty.err, "No code to generate\n");
+    EXPECT_EQ(empty.err, "No code to generate - " + shippedGermanLine(231) + "\n");
+
+    // Source text reaches the terminal as UTF-8.
+    const CliRun umlaut = runCli({"asm", "-"}, "ORG 100\r\nLIA 300 ; gr\xf6\xdf" "er\r\n");
+    EXPECT_EQ(umlaut.err.rfind("Error 11 in line 1: LIA 300 ; gr\u00f6\u00dfer - ", 0), 0u) << umlaut.err;
 }
 
 TEST_F(Cli, LanguageFileAddsTheDescription) {

@@ -1,0 +1,386 @@
+#include "app/main_window.h"
+
+#include "app/loading_window.h"
+#include "app/status_bar.h"
+#include "app/text_bridge.h"
+#include "assembler/assembler_commands.h"
+#include "assembler/disassembler_window.h"
+#include "assembler/report_window.h"
+#include "basic/document_commands.h"
+#include "editor/memo_positions.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx {
+namespace {
+
+QString withoutAmpersands(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+QString hintFor(const QString& caption, const QString& shortcutText) {
+    const QString plain = withoutAmpersands(caption);
+    return shortcutText.isEmpty() ? plain : plain + QStringLiteral(" - ") + shortcutText;
+}
+
+// A small drawn icon for commands the desktop theme has no picture for.
+QIcon glyphIcon(const QString& glyph, const QColor& color) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(glyph.size() > 2 ? 9 : 13);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+// File drops on the editor open the file instead of pasting its name.
+class DropForwarder : public QObject {
+public:
+    explicit DropForwarder(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+            event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                QApplication::sendEvent(window_, event);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
+    setObjectName(QStringLiteral("TForm1"));
+    if (options_.prompter) {
+        prompter_ = options_.prompter;
+    } else {
+        ownPrompter_ = std::make_unique<QtPrompter>(this);
+        prompter_ = ownPrompter_.get();
+    }
+    state_.ProgramDir = options_.programDir;
+    state_.SettingsFile = options_.settingsFile;
+    openFilter_ = QStringLiteral(
+        "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
+        "(*.bas)|*.bas|Shuttlebox Dateien (*.sbx)|*.sbx|Maschinencode Dateien (*.ml)|*.ml|"
+        "Textdateien (*.txt)|*.txt|Sprachdateien (*.lng)|*.lng|Makros f\u00fcr Kestrelix "
+        "(*.mak)|*.mak|Alle Dateien (*.*)|*.*");
+    saveFilter_ = QStringLiteral(
+        "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
+        "(*.bas)|*.bas|Maschinencode Dateien (*.ml)|*.ml|Textdateien (*.txt)|*.txt|Alle Dateien "
+        "(*.*)|*.*");
+    languageFilter_ = QStringLiteral("Sprachdateien (*.lng)|*.lng|Alle Dateien (*.*)|*.*");
+
+    documents_ = std::make_unique<DocumentCommands>(*this);
+    assembler_ = std::make_unique<AssemblerCommands>(*this);
+    disassembler_ = new TDisassembler(this);
+    report_ = new TReportForm(this);
+
+    buildEditor();
+    buildMenus();
+    buildToolBar();
+    setAcceptDrops(true);
+    resize(758, 537);
+    updateTitle();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildEditor() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Memo1 = new QPlainTextEdit(central);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(15);
+    Memo1->setFont(font);
+    Memo1->viewport()->installEventFilter(new DropForwarder(this));
+    SB = new TStatusBar({60, 370, 100, 55, 60}, central);
+    layout->addWidget(Memo1);
+    layout->addWidget(SB);
+    setCentralWidget(central);
+    SB->setPanelText(0, QStringLiteral("1 : 0"));
+    SB->setPanelText(3, QStringLiteral("PC-") + QString::fromStdString(state_.CurrentModel));
+
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { setDocumentSaved(false); });
+    connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::updateCaretPanel);
+}
+
+QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption,
+                            const QKeySequence& shortcut, const QString& shortcutText) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setProperty("shortcutText", shortcutText);
+    action->setStatusTip(hintFor(caption, shortcutText));
+    action->setToolTip(hintFor(caption, shortcutText));
+    if (menu) {
+        menu->addAction(action);
+    }
+    return action;
+}
+
+void TForm1::buildMenus() {
+    dateiMenu_ = menuBar()->addMenu(QStringLiteral("&Datei"));
+    dateiMenu_->setObjectName(QStringLiteral("Datei1"));
+    auto* neu = addCommand(dateiMenu_, QStringLiteral("Neu1"), QStringLiteral("&Neu"),
+                           QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Strg+N"));
+    auto* open = addCommand(dateiMenu_, QStringLiteral("Oeffnen1"), QStringLiteral("\u00d6&ffnen..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Strg+O"));
+    auto* save = addCommand(dateiMenu_, QStringLiteral("Speichern1"), QStringLiteral("&Speichern"),
+                            QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Strg+S"));
+    auto* saveAs = addCommand(dateiMenu_, QStringLiteral("Speichernunter1"),
+                              QStringLiteral("Speichern &unter..."), QKeySequence(Qt::CTRL | Qt::Key_U), {});
+    dateiMenu_->addSeparator();
+    auto* language = addCommand(dateiMenu_, QStringLiteral("Sprache1"), QStringLiteral("S&prache..."),
+                                QKeySequence(Qt::CTRL | Qt::Key_L), QStringLiteral("Strg+L"));
+    dateiMenu_->addSeparator();
+    auto* quit = addCommand(dateiMenu_, QStringLiteral("Ende1"), QStringLiteral("&Ende"), {}, {});
+    connect(neu, &QAction::triggered, this, [this] { documents_->Neu1Click(); });
+    connect(open, &QAction::triggered, this, [this] { documents_->Oeffnen1Click(); });
+    connect(save, &QAction::triggered, this, [this] { documents_->Speichern1Click(); });
+    connect(saveAs, &QAction::triggered, this, [this] { documents_->Speichernunter1Click(); });
+    connect(language, &QAction::triggered, this, &TForm1::Sprache1Click);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    bearbeitenMenu_ = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    bearbeitenMenu_->setObjectName(QStringLiteral("Bearbeiten1"));
+    auto* modes = new QActionGroup(this);
+    auto* asmMode = addCommand(bearbeitenMenu_, QStringLiteral("AssemblerModus1"),
+                               QStringLiteral("Assembler Modus"), {}, {});
+    auto* basicMode = addCommand(bearbeitenMenu_, QStringLiteral("BASICModus1"),
+                                 QStringLiteral("BASIC Modus"), {}, {});
+    for (QAction* mode : {asmMode, basicMode}) {
+        mode->setCheckable(true);
+        modes->addAction(mode);
+    }
+    asmMode->setChecked(true);
+
+    assemblerMenu_ = menuBar()->addMenu(QStringLiteral("&Assembler"));
+    assemblerMenu_->setObjectName(QStringLiteral("Assembler1"));
+    assemblierenZuMenu_ = assemblerMenu_->addMenu(QStringLiteral("&Assemblieren zu..."));
+    assemblierenZuMenu_->setObjectName(QStringLiteral("Assemblierenzu1"));
+    assembleDropDown_ = new QMenu(this);
+    assembleDropDown_->setObjectName(QStringLiteral("AssembleDropDown"));
+    struct Output {
+        const char* menuName;
+        const char* caption;
+        QKeySequence shortcut;
+        const char* shortcutText;
+        const char* dropName;
+        const char* dropCaption;
+        void (AssemblerCommands::*handler)();
+    };
+    const Output outputs[] = {
+        {"Binrcode1", "&Bin\u00e4rcode", {}, "", "BtnAssBin", "&Bin\u00e4rcode",
+         &AssemblerCommands::Binrcode1Click},
+        {"Dezimalcode1", "&Dezimalcode", QKeySequence(Qt::Key_F9), "F9", "BtnAssDez", "&Dezimalcode",
+         &AssemblerCommands::Dezimalcode1Click},
+        {"Hexadezimalcode1", "&Hexadezimalcode", {}, "", "BtnAssHex", "&Hexadezimalcode",
+         &AssemblerCommands::Hexadezimalcode1Click},
+        {"Basicinstaller1", "Basic&installer", QKeySequence(Qt::Key_F10), "F10", "BtnAssBasic",
+         "&Basicinstaller", &AssemblerCommands::Basicinstaller1Click},
+        {"WavAudio1", "&Wav Audio", {}, "", "WavAudio2", "&Wav Audio",
+         &AssemblerCommands::WavAudio1Click},
+    };
+    for (const Output& output : outputs) {
+        if (output.handler == &AssemblerCommands::Basicinstaller1Click) {
+            assemblierenZuMenu_->addSeparator();
+            assembleDropDown_->addSeparator();
+        }
+        const QString shortcutText = QString::fromUtf8(output.shortcutText);
+        auto* entry = addCommand(assemblierenZuMenu_, QString::fromLatin1(output.menuName),
+                                 QString::fromUtf8(output.caption), output.shortcut, shortcutText);
+        auto* drop = addCommand(assembleDropDown_, QString::fromLatin1(output.dropName),
+                                QString::fromUtf8(output.dropCaption), {}, shortcutText);
+        const auto handler = output.handler;
+        connect(entry, &QAction::triggered, this, [this, handler] { (assembler_.get()->*handler)(); });
+        connect(drop, &QAction::triggered, this, [this, handler] { (assembler_.get()->*handler)(); });
+    }
+    auto* assemble = addCommand(assemblerMenu_, QStringLiteral("InsFensterassemblieren1"),
+                                QStringLiteral("&Ins Fenster assemblieren"),
+                                QKeySequence(Qt::Key_F6), QStringLiteral("F6"));
+    connect(assemble, &QAction::triggered, this, [this] { assembler_->InsFensterassemblieren1Click(); });
+
+    helpMenu_ = menuBar()->addMenu(QStringLiteral("&?"));
+    helpMenu_->setObjectName(QStringLiteral("Fragezeichen1"));
+    auto* help = addCommand(helpMenu_, QStringLiteral("Hilfe1"), QStringLiteral("&Hilfe"),
+                            QKeySequence(Qt::Key_F1), QStringLiteral("F1"));
+    helpMenu_->addSeparator();
+    auto* info = addCommand(helpMenu_, QStringLiteral("Info1"), QStringLiteral("&Info"),
+                            QKeySequence(Qt::CTRL | Qt::Key_I), {});
+    connect(help, &QAction::triggered, this, &TForm1::Hilfe1Click);
+    connect(info, &QAction::triggered, this, &TForm1::Info1Click);
+}
+
+void TForm1::buildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Werkzeuge"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(22, 22));
+    QStyle* style = this->style();
+    action(QStringLiteral("Neu1"))->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    action(QStringLiteral("Oeffnen1"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    action(QStringLiteral("Speichern1"))->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
+    action(QStringLiteral("Sprache1"))->setIcon(glyphIcon(QStringLiteral("Aa"), QColor(0, 0, 128)));
+    action(QStringLiteral("InsFensterassemblieren1"))
+        ->setIcon(glyphIcon(QStringLiteral("ASM"), QColor(0, 110, 0)));
+    action(QStringLiteral("Hilfe1"))->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+
+    bar->addAction(action(QStringLiteral("Neu1")));
+    bar->addAction(action(QStringLiteral("Oeffnen1")));
+    bar->addAction(action(QStringLiteral("Speichern1")));
+    bar->addSeparator();
+    bar->addAction(action(QStringLiteral("Sprache1")));
+    bar->addSeparator();
+    auto* assemble = new QToolButton(bar);
+    assemble->setObjectName(QStringLiteral("AssembleButton"));
+    assemble->setDefaultAction(action(QStringLiteral("InsFensterassemblieren1")));
+    assemble->setMenu(assembleDropDown_);
+    assemble->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(assemble);
+    bar->addSeparator();
+    bar->addAction(action(QStringLiteral("Hilfe1")));
+}
+
+QAction* TForm1::action(const QString& name) const { return findChild<QAction*>(name); }
+
+const std::string& TForm1::errorDescription(int number) const {
+    static const std::string none;
+    return number >= 0 && number < static_cast<int>(errorDescriptions_.size())
+               ? errorDescriptions_[static_cast<std::size_t>(number)]
+               : none;
+}
+
+void TForm1::setStatusHint(const QString& text) { SB->setPanelText(1, text); }
+
+void TForm1::updateCaretPanel() {
+    const MemoPositions positions(*Memo1);
+    SB->setPanelText(0, QStringLiteral("%1 : %2").arg(positions.caretLine() + 1).arg(positions.caretColumn()));
+}
+
+void TForm1::setDocumentSaved(bool saved) {
+    state_.DocumentSaved = saved;
+    SB->setPanelText(4, saved ? QString() : fromCp1252(state_.Texts.ModifiedMark));
+}
+
+void TForm1::updateTitle() {
+    const QString title = state_.CurrentFile.empty()
+                              ? QStringLiteral("Kestrelix")
+                              : QFileInfo(fromPath(state_.CurrentFile)).fileName() +
+                                    QStringLiteral(" - Kestrelix");
+    setWindowTitle(title);
+}
+
+bool TForm1::assemblerModeChecked() const { return action(QStringLiteral("AssemblerModus1"))->isChecked(); }
+
+void TForm1::setModeChecks(bool assemblerMode) {
+    action(assemblerMode ? QStringLiteral("AssemblerModus1") : QStringLiteral("BASICModus1"))
+        ->setChecked(true);
+}
+
+bool TForm1::isBasicExtension(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("sbx") || suffix == QLatin1String("bas") ||
+           suffix == QLatin1String("prg") || suffix == QLatin1String("sub");
+}
+
+std::vector<std::string> TForm1::editorLines() const {
+    std::vector<std::string> lines;
+    const QTextDocument* document = Memo1->document();
+    if (document->isEmpty()) {
+        return lines;
+    }
+    lines.reserve(static_cast<std::size_t>(document->blockCount()));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        lines.push_back(toCp1252(block.text()).bytes);
+    }
+    return lines;
+}
+
+void TForm1::setEditorLines(const QStringList& lines) { Memo1->setPlainText(lines.join(u'\n')); }
+
+int TForm1::editorLength() const {
+    const MemoPositions positions(*Memo1);
+    return positions.toCore(Memo1->document()->characterCount() - 1);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!startedUp_) {
+        startUp();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    SB->setPanelWidth(1, frameGeometry().width() - 295);
+    SB->setPanelWidth(0, 60);
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        // Menu entries and tool buttons report their hint here.
+        setStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            files << url.toLocalFile();
+        }
+    }
+    event->acceptProposedAction();
+    documents_->drop(files);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (closeSequence()) {
+        disassembler_->close();
+        report_->close();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace kx

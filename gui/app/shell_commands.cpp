@@ -1,0 +1,327 @@
+// The shell's own flows: start-up, settings, languages, help and closing.
+
+#include "app/info_window.h"
+#include "app/ini_file.h"
+#include "app/loading_window.h"
+#include "app/main_window.h"
+#include "app/status_bar.h"
+#include "app/text_bridge.h"
+#include "basic/document_commands.h"
+#include "text/lines.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace kx {
+namespace {
+
+QString withoutAmpersands(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+// The settings file in its folder, whatever the letter case of its name.
+QString existingSettingsFile(const QString& wanted) {
+    const QFileInfo info(wanted);
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
+            return folder.filePath(name);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString TForm1::resolveDataFile(const QString& name) const {
+    if (name.isEmpty() || QFileInfo(name).isAbsolute()) {
+        return name;
+    }
+    return QDir(fromPath(state_.ProgramDir)).filePath(name);
+}
+
+void TForm1::startUp() {
+    startedUp_ = true;
+    if (!loading_) {
+        loading_ = new Tloading(this);
+    }
+    if (options_.showLoadingWindow) {
+        loading_->move(screen()->geometry().center() - loading_->rect().center());
+        loading_->show();
+    }
+    loading_->step(0, QStringLiteral("Loading variables"));
+    state_.CurrentFile.clear();
+    state_.LanguageFile = "Deutsch.lng";
+    state_.DocumentSaved = true;
+    state_.UndoAvailable = false;
+    state_.MacroLibraryLoaded = state_.MacroLibraryModified = false;
+    SB->setPanelText(0, QStringLiteral("1 : 0"));
+    state_.Texts = MessageTexts::defaults();
+    state_.Link = LinkSettings{};
+    state_.TransferRunning = false;
+    const QString programDir = fromPath(state_.ProgramDir);
+    openPlace_.folder = savePlace_.folder = languagePlace_.folder = programDir;
+
+    loading_->step(15, QStringLiteral("Loading ini file"));
+    loadini();
+
+    loading_->step(60, QStringLiteral("Loading language"));
+    ladespr(QString::fromStdString(state_.LanguageFile));
+
+    if (!options_.arguments.isEmpty() && QFileInfo(options_.arguments.front()).isFile()) {
+        const QString file = QFileInfo(options_.arguments.front()).absoluteFilePath();
+        if (documents_->Checkdata(file)) {
+            loading_->step(65, QStringLiteral("Loading file given by parameter"));
+            documents_->doload(file);
+        }
+    }
+
+    loading_->step(70, QStringLiteral("Loading mnemonics"));
+    loading_->step(100, QStringLiteral("done"));
+    loading_->close();
+    // Loading a file marks the editor as changed; it is not.
+    setDocumentSaved(true);
+}
+
+void TForm1::loadini() {
+    IniFile ini;
+    const QString file = existingSettingsFile(fromPath(state_.SettingsFile));
+    if (!file.isEmpty()) {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly)) {
+            ini = IniFile::parse(in.readAll().toStdString());
+        }
+    }
+    const LoadedSettings loaded = kx::loadini(ini, [this](const std::string& name) {
+        return QFileInfo(resolveDataFile(fromCp1252(name))).isFile();
+    });
+    settings_ = loaded.settings;
+    state_.Link = settings_.link;
+    Memo1->setLineWrapMode(settings_.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(settings_.wordWrap ? Qt::ScrollBarAlwaysOff
+                                                           : Qt::ScrollBarAsNeeded);
+    if (loaded.languageMissing) {
+        prompter_->message(QStringLiteral("Die Sprachdatei wurde nicht gefunden!"),
+                           QStringLiteral("Fehler"), Prompter::Icon::Error, Prompter::Buttons::Ok);
+    } else {
+        state_.LanguageFile = settings_.language;
+    }
+    if (loaded.fontApplied) {
+        QFont font(fromCp1252(settings_.font.name));
+        font.setPointSize(settings_.font.size > 0 ? settings_.font.size : 10);
+        font.setBold(settings_.font.bold);
+        font.setItalic(settings_.font.italic);
+        font.setUnderline(settings_.font.underline);
+        font.setStrikeOut(settings_.font.strikeOut);
+        Memo1->setFont(font);
+    }
+    state_.CurrentModel = settings_.model;
+    SB->setPanelText(3, QStringLiteral("PC-") + fromCp1252(state_.CurrentModel));
+    setModeChecks(settings_.assemblerMode);
+    if (loaded.rewrite) {
+        speicherini();
+    }
+}
+
+bool TForm1::speicherini() {
+    const QString wanted = fromPath(state_.SettingsFile);
+    QString file = existingSettingsFile(wanted);
+    IniFile ini = IniFile::parse("[Kestrelix]");
+    if (file.isEmpty()) {
+        file = wanted;
+    } else {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly)) {
+            ini = IniFile::parse(in.readAll().toStdString());
+        }
+    }
+    settings_.link = state_.Link;
+    settings_.language = state_.LanguageFile;
+    const QFont font = Memo1->font();
+    settings_.font.name = toCp1252(font.family()).bytes;
+    settings_.font.size = font.pointSize() > 0 ? font.pointSize() : settings_.font.size;
+    settings_.font.bold = font.bold();
+    settings_.font.italic = font.italic();
+    settings_.font.underline = font.underline();
+    settings_.font.strikeOut = font.strikeOut();
+    settings_.model = state_.CurrentModel;
+    settings_.assemblerMode = assemblerModeChecked();
+    kx::speicherini(settings_, ini);
+
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    const std::string text = ini.text();
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !out.commit()) {
+        prompter_->message(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(file), out.errorString()),
+                           fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
+                           Prompter::Buttons::Ok);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::ladespr(const QString& requested) {
+    QString name = requested;
+    if (name.isEmpty() || !QFileInfo(resolveDataFile(name)).isFile()) {
+        const auto chosen = prompter_->openFile(
+            {QStringLiteral("Language"), languagePlace_.folder, {},
+             QStringLiteral("Language files (*.lng)|*.lng|All files (*.*)|*.*"), {}});
+        if (!chosen) {
+            return;
+        }
+        name = *chosen;
+    }
+    const QString path = resolveDataFile(name);
+    QFile in(path);
+    LanguageTexts texts;
+    if (in.open(QIODevice::ReadOnly)) {
+        texts = readLanguageTexts(splitLines(in.readAll().toStdString()));
+    }
+    languageTexts_ = texts;
+    if (!texts.complete()) {
+        prompter_->message(fromCp1252(state_.Texts.LanguageFileBroken),
+                           fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
+                           Prompter::Buttons::Ok);
+        return;
+    }
+    applyLanguage(texts);
+    // A language beside the program is stored by its name, so the settings
+    // stay valid when the program folder moves.
+    const QFileInfo info(path);
+    const bool besideProgram = QDir(info.absolutePath()) == QDir(fromPath(state_.ProgramDir));
+    state_.LanguageFile = toCp1252(besideProgram ? info.fileName() : info.absoluteFilePath()).bytes;
+    setStatusHint(info.fileName());
+    SB->setPanelWidth(0, 60);
+    updateCaretPanel();
+}
+
+void TForm1::setCaption(const QString& actionName, const QString& caption) {
+    QAction* entry = action(actionName);
+    if (!entry) {
+        return;
+    }
+    entry->setText(caption);
+    const QString hint = withoutAmpersands(caption);
+    const QString shortcut = entry->property("shortcutText").toString();
+    const QString full = shortcut.isEmpty() ? hint : hint + QStringLiteral(" - ") + shortcut;
+    entry->setStatusTip(full);
+    entry->setToolTip(full);
+}
+
+void TForm1::setMenuCaption(QMenu* menu, const QString& caption) {
+    menu->setTitle(caption);
+    menu->menuAction()->setStatusTip(withoutAmpersands(caption));
+}
+
+void TForm1::applyLanguage(const LanguageTexts& texts) {
+    const auto line = [&texts](std::size_t n) { return fromCp1252(texts.line(n)); };
+    setMenuCaption(dateiMenu_, line(1));
+    setMenuCaption(bearbeitenMenu_, line(2));
+    setMenuCaption(helpMenu_, line(5));
+    setCaption(QStringLiteral("Neu1"), line(6));
+    setCaption(QStringLiteral("Oeffnen1"), line(7));
+    setCaption(QStringLiteral("Speichern1"), line(8));
+    setCaption(QStringLiteral("Speichernunter1"), line(9));
+    setCaption(QStringLiteral("Sprache1"), line(11));
+    setCaption(QStringLiteral("Ende1"), line(12));
+    setMenuCaption(assemblierenZuMenu_, line(26));
+    // The drop-down twins of the outputs show the caption without "&".
+    const std::pair<const char*, const char*> outputs[] = {{"Binrcode1", "BtnAssBin"},
+                                                           {"Dezimalcode1", "BtnAssDez"},
+                                                           {"Hexadezimalcode1", "BtnAssHex"},
+                                                           {"Basicinstaller1", "BtnAssBasic"}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const QString caption = line(27 + i);
+        setCaption(QString::fromLatin1(outputs[i].first), caption);
+        setCaption(QString::fromLatin1(outputs[i].second), withoutAmpersands(caption));
+    }
+    setCaption(QStringLiteral("InsFensterassemblieren1"), line(31));
+    setCaption(QStringLiteral("Hilfe1"), line(53));
+    setCaption(QStringLiteral("Info1"), line(54));
+    openFilter_ = line(55);
+    saveFilter_ = line(56);
+    languageFilter_ = line(57);
+    setCaption(QStringLiteral("BASICModus1"), line(182));
+    setCaption(QStringLiteral("AssemblerModus1"), line(183));
+    state_.Texts.apply(texts);
+    for (int n = 0; n < LanguageTexts::kErrorDescriptionCount; ++n) {
+        errorDescriptions_[static_cast<std::size_t>(n)] = texts.errorDescription(n);
+    }
+    // The modified mark follows the language at once.
+    setDocumentSaved(state_.DocumentSaved);
+}
+
+void TForm1::Sprache1Click() {
+    const auto chosen = prompter_->openFile(
+        {QString(), fromPath(state_.ProgramDir), {}, languageFilter_, QStringLiteral("lng")});
+    if (!chosen) {
+        return;
+    }
+    if (QFileInfo(*chosen).isFile()) {
+        ladespr(*chosen);
+    }
+    speicherini();
+}
+
+void TForm1::Hilfe1Click() {
+    const std::string language = state_.LanguageFile.empty() ? "Deutsch.lng" : state_.LanguageFile;
+    const QString base = QFileInfo(fromCp1252(language)).completeBaseName();
+    const QDir programDir(fromPath(state_.ProgramDir));
+    for (const QString& suffix : {QStringLiteral(".chm"), QStringLiteral(".html")}) {
+        const QString file = programDir.filePath(QStringLiteral("Hilfe") + base + suffix);
+        if (QFileInfo(file).isFile()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            return;
+        }
+    }
+    const QString title = withoutAmpersands(action(QStringLiteral("Hilfe1"))->text());
+    const auto chosen = prompter_->openFile(
+        {title, openPlace_.folder, {}, QStringLiteral("Help files (*.hlp,*.chm)|*.chm;*.hlp|All files (*.*)|*.*"),
+         QStringLiteral("chm")});
+    if (chosen && QFileInfo(*chosen).isFile()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(*chosen));
+    }
+}
+
+void TForm1::Info1Click() {
+    const std::string language = state_.LanguageFile.empty() ? "Deutsch.lng" : state_.LanguageFile;
+    const QString page = QDir(fromPath(state_.ProgramDir))
+                             .filePath(QStringLiteral("Hilfe") +
+                                       QFileInfo(fromCp1252(language)).completeBaseName() +
+                                       QStringLiteral(".html"));
+    TInfo info(QFileInfo(page).isFile() ? page : QString(), this);
+    info.exec();
+}
+
+bool TForm1::closeSequence() {
+    if (!state_.DocumentSaved) {
+        const auto answer =
+            prompter_->message(fromCp1252(state_.Texts.AskSaveNow), fromCp1252(state_.Texts.WarningCaption),
+                               Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+        if (answer == Prompter::Answer::Cancel) {
+            return false;
+        }
+        if (answer == Prompter::Answer::Yes) {
+            if (state_.CurrentFile.empty()) {
+                documents_->Speichernunter1Click();
+            } else {
+                documents_->Speichern1Click();
+            }
+            if (!state_.DocumentSaved) {
+                return false;
+            }
+        }
+    }
+    // A settings file that cannot be written has been reported; closing goes on.
+    speicherini();
+    return true;
+}
+
+} // namespace kx

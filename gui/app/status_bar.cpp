@@ -1,0 +1,111 @@
+#include "app/status_bar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace kx {
+
+TStatusBar::TStatusBar(const QVector<int>& widths, QWidget* parent)
+    : QWidget(parent), widths_(widths) {
+    setObjectName(QStringLiteral("SB"));
+    for (int i = 0; i < widths_.size(); ++i) {
+        texts_ << QString();
+    }
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Panels are a few characters wide: a compact font keeps "PC-1360" whole.
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
+}
+
+void TStatusBar::setPanelWidth(int panel, int width) {
+    if (panel >= 0 && panel < widths_.size() && widths_[panel] != width) {
+        widths_[panel] = width;
+        update();
+    }
+}
+
+void TStatusBar::setPanelText(int panel, const QString& text) {
+    if (panel >= 0 && panel < texts_.size() && texts_[panel] != text) {
+        texts_[panel] = text;
+        update();
+    }
+}
+
+QSize TStatusBar::sizeHint() const {
+    return {400, fontMetrics().height() + 8};
+}
+
+void TStatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    int left = 0;
+    for (int i = 0; i < widths_.size(); ++i) {
+        // The last panel takes the rest of the bar.
+        const int width = i + 1 == widths_.size() ? std::max(widths_[i], this->width() - left)
+                                                  : widths_[i];
+        const QRect panel(left, 1, width - 2, height() - 2);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(panel.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(panel.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(texts_[i], Qt::ElideRight, panel.width() - 5));
+        left += widths_[i];
+    }
+}
+
+// Shows the sizing cursor and grabs the panel when the pointer is within one
+// pixel of a border; the first border from the left wins.
+void TStatusBar::trackBorders(int x) {
+    int edge = 0;
+    for (int i = 0; i + 1 < widths_.size(); ++i) {
+        edge += widths_[i];
+        if (x >= edge - 1 && x <= edge + 1) {
+            setCursor(Qt::SizeHorCursor);
+            grabbed_ = i;
+            return;
+        }
+    }
+    unsetCursor();
+}
+
+void TStatusBar::mouseMoveEvent(QMouseEvent* event) {
+    if (widths_.size() < 2) {
+        return;
+    }
+    const int x = qRound(event->position().x());
+    if ((event->buttons() & Qt::LeftButton) && grabbed_ >= 0) {
+        int panelLeft = 0;
+        for (int i = 0; i < grabbed_; ++i) {
+            panelLeft += widths_[i];
+        }
+        if (x - panelLeft > 0) {
+            setPanelWidth(grabbed_, x - panelLeft);
+        }
+    } else {
+        grabbed_ = -1;
+    }
+    trackBorders(x);
+}
+
+void TStatusBar::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void TStatusBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        return;
+    }
+    const int x = qRound(event->position().x());
+    int left = 0;
+    for (int i = 0; i < widths_.size(); ++i) {
+        const int right = left + widths_[i];
+        if (left < x && x < right) {
+            emit panelRightClicked(i, event->globalPosition().toPoint());
+            return;
+        }
+        left = right;
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "text/cp1252.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+// The program's texts are Windows-1252 bytes in core; Qt speaks Unicode.
+inline QString fromCp1252(std::string_view bytes) {
+    return QString::fromStdString(cp1252ToUtf8(bytes));
+}
+
+inline Cp1252Encoding toCp1252(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+
+inline std::filesystem::path toPath(const QString& name) {
+    return std::filesystem::path(name.toStdU16String());
+}
+
+inline QString fromPath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
+} // namespace kx

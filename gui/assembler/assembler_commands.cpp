@@ -1,0 +1,208 @@
+#include "assembler/assembler_commands.h"
+
+#include "app/main_window.h"
+#include "app/status_bar.h"
+#include "app/text_bridge.h"
+#include "assembler/audio_export.h"
+#include "assembler/code_output.h"
+#include "assembler/disassembler_window.h"
+#include "assembler/report_window.h"
+#include "basic/document_commands.h"
+#include "editor/memo_positions.h"
+#include "text/lines.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kx {
+namespace {
+
+QStringList toQStrings(const std::vector<std::string>& lines) {
+    QStringList result;
+    result.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) {
+        result << fromCp1252(line);
+    }
+    return result;
+}
+
+QString withoutAmpersands(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+} // namespace
+
+bool AssemblerCommands::Assemble() {
+    const std::vector<std::string> lines = form_.editorLines();
+    if (assembler_.Assemble(lines)) {
+        return true;
+    }
+    reperror(*assembler_.lastError());
+    return false;
+}
+
+void AssemblerCommands::reperror(const AssemblerError& error) {
+    const std::string& description =
+        error.detail.empty() ? form_.errorDescription(error.number) : error.detail;
+    QString text = fromCp1252(error.message);
+    if (!description.empty()) {
+        text += QStringLiteral(" - ") + fromCp1252(description);
+    }
+    form_.setStatusHint(text);
+    form_.prompter().message(text, QStringLiteral("Kestrelix"), Prompter::Icon::Error,
+                             Prompter::Buttons::Ok);
+    if (error.line) {
+        MemoPositions(*form_.Memo1).moveCaretToLine(static_cast<int>(*error.line), *form_.Memo1);
+    }
+}
+
+void AssemblerCommands::fillCodeList() {
+    form_.disassembler()->setLines(toQStrings(codeListLines(assembler_.CodeBuffer())));
+}
+
+void AssemblerCommands::Report() {
+    const std::vector<std::string> source = form_.editorLines();
+    const std::vector<std::string> report = reportLines(assembler_, source);
+    form_.reportForm()->showReport(toQStrings(report).join(u'\n'), &form_);
+}
+
+void AssemblerCommands::InsFensterassemblieren1Click() {
+    if (!form_.documents().askToSave()) {
+        return;
+    }
+    form_.setStatusHint(QString());
+    if (!Assemble()) {
+        return;
+    }
+    fillCodeList();
+    Report();
+}
+
+std::optional<QString> AssemblerCommands::chooseOutputFile(const QString& actionName,
+                                                           const QString& suffix) {
+    DialogPlace& place = form_.saveDialogPlace();
+    // A name typed without extension gets the output's own one, never that of
+    // a source file, so an output cannot replace the source by accident.
+    const auto chosen = form_.prompter().saveFile(
+        {withoutAmpersands(form_.action(actionName)->text()), place.folder, QString(),
+         form_.saveFilter(), suffix});
+    if (!chosen) {
+        return std::nullopt;
+    }
+    form_.setStatusHint(QString());
+    if (!Assemble()) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+bool AssemblerCommands::mayOverwrite(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    const ProgramState& state = form_.state();
+    return form_.prompter().message(fromCp1252(state.Texts.AskOverwrite),
+                                    fromCp1252(state.Texts.WarningCaption), Prompter::Icon::Warning,
+                                    Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+}
+
+bool AssemblerCommands::writeLines(const QString& path, const QStringList& lines) {
+    std::vector<std::string> encoded;
+    encoded.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines) {
+        encoded.push_back(toCp1252(line).bytes);
+    }
+    const std::string text = joinLines(encoded);
+    return form_.documents().writeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void AssemblerCommands::Binrcode1Click() {
+    const auto path = chooseOutputFile(QStringLiteral("Binrcode1"), QStringLiteral("bin"));
+    if (!path || !mayOverwrite(*path)) {
+        return;
+    }
+    fillCodeList();
+    const auto& code = assembler_.CodeBuffer();
+    form_.documents().writeFile(
+        *path, QByteArray(reinterpret_cast<const char*>(code.data()), static_cast<qsizetype>(code.size())));
+}
+
+void AssemblerCommands::Dezimalcode1Click() {
+    const auto path = chooseOutputFile(QStringLiteral("Dezimalcode1"), QStringLiteral("ml"));
+    if (!path || !mayOverwrite(*path)) {
+        return;
+    }
+    fillCodeList();
+    writeLines(*path, form_.disassembler()->lines());
+}
+
+void AssemblerCommands::Hexadezimalcode1Click() {
+    const auto path = chooseOutputFile(QStringLiteral("Hexadezimalcode1"), QStringLiteral("txt"));
+    if (!path || !mayOverwrite(*path)) {
+        return;
+    }
+    fillCodeList();
+    form_.disassembler()->setLines(toQStrings(hexListLines(assembler_.CodeBuffer())));
+    writeLines(*path, form_.disassembler()->lines());
+}
+
+void AssemblerCommands::Basicinstaller1Click() {
+    const auto path = chooseOutputFile(QStringLiteral("Basicinstaller1"), QStringLiteral("bas"));
+    if (!path || !mayOverwrite(*path)) {
+        return;
+    }
+    form_.disassembler()->setLines(toQStrings(basicLoaderLines(
+        assembler_.StartAddress(), assembler_.EndAddress(), assembler_.CodeBuffer())));
+    writeLines(*path, form_.disassembler()->lines());
+}
+
+void AssemblerCommands::WavAudio1Click() {
+    const auto path = chooseOutputFile(QStringLiteral("WavAudio1"), QStringLiteral("wav"));
+    if (!path) {
+        return;
+    }
+    if (const auto problem = audioModelProblem(assembler_.PcDirectiveValue())) {
+        form_.prompter().message(QString::fromStdString(*problem), QStringLiteral("Kestrelix"),
+                                 Prompter::Icon::None, Prompter::Buttons::Ok);
+        return;
+    }
+    const ConverterLaunch launch = Bin2WavLaunch(toPath(*path), assembler_.PcDirectiveValue(),
+                                                 assembler_.StartAddress(), assembler_.CodeBuffer(),
+                                                 kCaseSensitiveFileNames);
+    const QString input = fromPath(launch.inputFile);
+    const QString output = QDir(fromPath(launch.workingFolder)).filePath(QString::fromStdString(launch.arguments[1]));
+    // Both the image the converter reads and the sound it writes replace
+    // files of these names.
+    if (!mayOverwrite(QFileInfo::exists(input) ? input : output)) {
+        return;
+    }
+    fillCodeList();
+    const auto& bytes = launch.inputContent;
+    if (!form_.documents().writeFile(
+            input, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))) {
+        return;
+    }
+    const QString programName = QString::fromStdString(launch.program);
+    QString program = QStandardPaths::findExecutable(programName, {fromPath(form_.state().ProgramDir)});
+    if (program.isEmpty()) {
+        program = QStandardPaths::findExecutable(programName);
+    }
+    QStringList arguments;
+    for (const std::string& argument : launch.arguments) {
+        arguments << QString::fromStdString(argument);
+    }
+    if (program.isEmpty() ||
+        !QProcess::startDetached(program, arguments, fromPath(launch.workingFolder))) {
+        const QString text =
+            QStringLiteral("Der WAV-Konverter %1 konnte nicht gestartet werden. Das Bin\u00e4rabbild "
+                           "%2 wurde geschrieben.")
+                .arg(programName, QDir::toNativeSeparators(input));
+        form_.setStatusHint(text);
+        form_.prompter().message(text, QStringLiteral("Kestrelix"), Prompter::Icon::Error,
+                                 Prompter::Buttons::Ok);
+    }
+}
+
+} // namespace kx

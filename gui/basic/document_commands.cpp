@@ -1,0 +1,249 @@
+#include "basic/document_commands.h"
+
+#include "app/main_window.h"
+#include "app/status_bar.h"
+#include "app/text_bridge.h"
+#include "text/lines.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+
+namespace kx {
+namespace {
+
+constexpr qint64 kBinaryProbeLength = 17;
+
+QString messageText(const std::string& text) { return fromCp1252(text); }
+
+} // namespace
+
+bool looksBinary(const QByteArray& head) {
+    for (qsizetype i = 0; i < head.size() && i < kBinaryProbeLength; ++i) {
+        const auto byte = static_cast<unsigned char>(head[i]);
+        if (byte == 0x00 || byte == 0xFE || byte == 0xFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DocumentCommands::askToSave() {
+    ProgramState& state = form_.state();
+    if (state.DocumentSaved) {
+        return true;
+    }
+    const auto answer = form_.prompter().message(messageText(state.Texts.AskSaveNow),
+                                                 messageText(state.Texts.WarningCaption),
+                                                 Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+    if (answer == Prompter::Answer::Cancel) {
+        return false;
+    }
+    if (answer == Prompter::Answer::Yes) {
+        Speichern1Click();
+    }
+    return true;
+}
+
+void DocumentCommands::Neu1Click() {
+    ProgramState& state = form_.state();
+    if (!form_.Memo1->document()->isEmpty() && !state.DocumentSaved) {
+        const auto answer = form_.prompter().message(messageText(state.Texts.AskSaveNow),
+                                                     messageText(state.Texts.WarningCaption),
+                                                     Prompter::Icon::Warning,
+                                                     Prompter::Buttons::YesNoCancel);
+        if (answer == Prompter::Answer::Yes) {
+            Speichern1Click(); // the document stays: a second New clears it
+            return;
+        }
+        if (answer == Prompter::Answer::Cancel) {
+            return;
+        }
+    }
+    form_.Memo1->clear();
+    state.CurrentFile.clear();
+    form_.updateTitle();
+    form_.setDocumentSaved(true);
+    form_.SB->setPanelText(0, QStringLiteral("1 : 0"));
+    form_.SB->setPanelText(1, QString());
+}
+
+void DocumentCommands::Oeffnen1Click() {
+    if (!askToSave()) {
+        return;
+    }
+    const DialogPlace& place = form_.openDialogPlace();
+    const auto chosen =
+        form_.prompter().openFile({QString(), place.folder, place.fileName, form_.openFilter(), QStringLiteral("asm")});
+    if (chosen && Checkdata(*chosen)) {
+        doload(*chosen);
+    }
+}
+
+void DocumentCommands::drop(const QStringList& files) {
+    if (files.isEmpty() || !askToSave()) {
+        return;
+    }
+    const QString& first = files.front();
+    if (QFileInfo(first).isFile() && Checkdata(first)) {
+        doload(first);
+    }
+}
+
+bool DocumentCommands::Checkdata(const QString& path) {
+    ProgramState& state = form_.state();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        form_.prompter().message(QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
+                                 messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                                 Prompter::Buttons::Ok);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        form_.prompter().message(QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
+                                 messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                                 Prompter::Buttons::Ok);
+        return false;
+    }
+    // A network path (\\server\...) is always read as text.
+    const bool networkPath = path.startsWith(QLatin1Char('\\')) || path.mid(1, 1) == QLatin1String("\\");
+    if (!networkPath && looksBinary(bytes.left(kBinaryProbeLength))) {
+        // Images are read through the model's command table, which this
+        // version does not load yet.
+        form_.prompter().message(messageText(state.Texts.CommandFileMissing),
+                                 messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                                 Prompter::Buttons::Ok);
+        return false;
+    }
+    QStringList lines;
+    for (const std::string& line : splitLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        lines << fromCp1252(line);
+    }
+    form_.setEditorLines(lines);
+    return true;
+}
+
+void DocumentCommands::doload(const QString& path) {
+    const QFileInfo info(path);
+    form_.openDialogPlace() = {info.absolutePath(), info.fileName()};
+    form_.saveDialogPlace() = {info.absolutePath(), info.fileName()};
+    form_.state().CurrentFile = toPath(info.absoluteFilePath());
+    form_.updateTitle();
+    form_.setDocumentSaved(true);
+    form_.SB->setPanelText(1, QString::number(form_.editorLength()) + QStringLiteral(" bytes"));
+    // The colour rules follow the mode once the colouring editor is in place.
+    form_.setModeChecks(!TForm1::isBasicExtension(path));
+}
+
+std::optional<QByteArray> DocumentCommands::editorFileBytes() {
+    const QString text = form_.Memo1->toPlainText();
+    QStringList lines;
+    if (!text.isEmpty()) {
+        lines = text.split(u'\n');
+    }
+    std::vector<std::string> encoded;
+    QString lost;
+    for (const QString& line : lines) {
+        Cp1252Encoding bytes = toCp1252(line);
+        for (const char32_t cp : bytes.unmappable) {
+            const QString character = QString::fromUcs4(&cp, 1);
+            if (!lost.contains(character)) {
+                lost += character;
+            }
+        }
+        encoded.push_back(std::move(bytes.bytes));
+    }
+    if (!lost.isEmpty()) {
+        const auto answer = form_.prompter().message(
+            QStringLiteral("Diese Zeichen kann eine Windows-1252-Datei nicht aufnehmen: %1\n"
+                           "Sie w\u00fcrden als \"?\" gespeichert. Trotzdem speichern?")
+                .arg(lost),
+            messageText(form_.state().Texts.WarningCaption), Prompter::Icon::Warning,
+            Prompter::Buttons::YesNo);
+        if (answer != Prompter::Answer::Yes) {
+            return std::nullopt;
+        }
+    }
+    const std::string file = joinLines(encoded);
+    return QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+}
+
+bool DocumentCommands::writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        return true;
+    }
+    form_.prompter().message(QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
+                             messageText(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
+                             Prompter::Buttons::Ok);
+    return false;
+}
+
+bool DocumentCommands::saveText(const QString& path) {
+    const auto bytes = editorFileBytes();
+    return bytes && writeFile(path, *bytes);
+}
+
+bool DocumentCommands::savesbx(const QString&) {
+    // Images are written through the model's command table, which this
+    // version does not load yet: nothing is written.
+    const ProgramState& state = form_.state();
+    form_.prompter().message(messageText(state.Texts.CommandFileMissing),
+                             messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                             Prompter::Buttons::Ok);
+    return false;
+}
+
+void DocumentCommands::Speichern1Click() {
+    ProgramState& state = form_.state();
+    if (state.CurrentFile.empty()) {
+        Speichernunter1Click();
+        return;
+    }
+    const QString path = fromPath(state.CurrentFile);
+    const bool written = QFileInfo(path).suffix().compare(QLatin1String("sbx"), Qt::CaseInsensitive) == 0
+                             ? savesbx(path)
+                             : saveText(path);
+    if (written) {
+        form_.setDocumentSaved(true);
+    }
+    form_.setModeChecks(!TForm1::isBasicExtension(path));
+}
+
+void DocumentCommands::Speichernunter1Click() {
+    ProgramState& state = form_.state();
+    DialogPlace& place = form_.saveDialogPlace();
+    const QString current = fromPath(state.CurrentFile);
+    const auto chosen = form_.prompter().saveFile(
+        {QString(), place.folder, current.isEmpty() ? QString() : QFileInfo(current).fileName(),
+         form_.saveFilter(), QStringLiteral("asm")});
+    if (!chosen) {
+        return;
+    }
+    const QFileInfo info(*chosen);
+    bool write = true;
+    if (info.exists()) {
+        write = form_.prompter().message(messageText(state.Texts.AskOverwrite),
+                                         messageText(state.Texts.WarningCaption),
+                                         Prompter::Icon::Warning,
+                                         Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+    }
+    if (write) {
+        if (info.suffix().compare(QLatin1String("sbx"), Qt::CaseInsensitive) == 0) {
+            savesbx(*chosen);
+        } else if (saveText(*chosen)) {
+            form_.setDocumentSaved(true);
+            state.CurrentFile = toPath(info.absoluteFilePath());
+            form_.updateTitle();
+        }
+    }
+    place.folder = info.absolutePath();
+    form_.openDialogPlace().fileName = QFileInfo(fromPath(state.CurrentFile)).fileName();
+    form_.setModeChecks(!TForm1::isBasicExtension(fromPath(state.CurrentFile)));
+}
+
+} // namespace kx

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kx {
+
+class TForm1;
+
+// New, open, save, save as and drop: the document in the editor and its file.
+class DocumentCommands {
+public:
+    explicit DocumentCommands(TForm1& form) : form_(form) {}
+
+    void Neu1Click();
+    void Oeffnen1Click();
+    void Speichern1Click();
+    void Speichernunter1Click();
+    void drop(const QStringList& files);
+
+    // Reads a file into the editor: text, or an image through the image reader.
+    // Gives whether the editor was filled.
+    bool Checkdata(const QString& path);
+    // Makes a file the current document after Checkdata filled the editor.
+    void doload(const QString& path);
+
+    // Asks to save unsaved changes; false when the user cancelled.
+    bool askToSave();
+
+    // The editor's text as a file's bytes (Windows-1252, CR LF after every
+    // line), or nothing when the user refused to lose characters the code
+    // page cannot hold.
+    std::optional<QByteArray> editorFileBytes();
+
+    // Writes a whole file atomically; a failure is reported, naming the file.
+    bool writeFile(const QString& path, const QByteArray& bytes);
+
+private:
+    bool savesbx(const QString& path);
+    bool saveText(const QString& path);
+
+    TForm1& form_;
+};
+
+// True when one of the first 17 bytes, before the first zero, 0xFE or 0xFF,
+// is such a byte: the file is a binary image, not text.
+bool looksBinary(const QByteArray& head);
+
+} // namespace kx

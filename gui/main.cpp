@@ -1,0 +1,55 @@
+// Kestrelix: the development environment for Sharp pocket computers.
+
+#include "app/main_window.h"
+#include "app/program_dir.h"
+#include "app/settings.h"
+#include "app/text_bridge.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Beside the program when its folder is writable (a portable copy), else in
+// the user's configuration folder.
+std::filesystem::path settingsFile(const QString& programFolder) {
+    const QFileInfo folder(programFolder);
+    if (folder.isDir() && folder.isWritable()) {
+        return kx::toPath(QDir(programFolder).filePath(QString::fromLatin1(kx::kSettingsFileName.data())));
+    }
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return kx::toPath(QDir(config).filePath(QString::fromLatin1(kx::kSettingsFileName.data())));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrelix"));
+    QApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
+
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    kx::StartupOptions options;
+    options.programDir = kx::findProgramDir(kx::toPath(executableFolder), "Deutsch.lng");
+    options.settingsFile = settingsFile(executableFolder);
+    options.arguments = QCoreApplication::arguments().mid(1);
+
+    kx::TForm1 window(std::move(options));
+    window.show();
+    // bench/startup_time.sh measures how long the window takes to be usable.
+    if (qEnvironmentVariableIsSet("KESTRELIX_STARTUP_PROBE")) {
+        QTimer::singleShot(0, &app, [&] {
+            std::printf("startup_ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+            QApplication::quit();
+        });
+    }
+    return QApplication::exec();
+}
