@@ -1,5 +1,6 @@
 #include "app/ini_file.h"
 
+#include "text/ascii.h"
 #include "text/lines.h"
 
 #include <cstddef>
@@ -21,22 +22,9 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// ASCII only: setting names are plain ASCII, and the file's other bytes are
-// Windows-1252, whose upper half must not be folded by a locale.
+// Setting names are plain ASCII; the file's other bytes are Windows-1252.
 bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return equalsIgnoringAsciiCase(a, b);
 }
 
 // "[Name]" (blanks around the brackets and the name allowed) gives Name.

@@ -1,20 +1,9 @@
 #include "text/number_literal.h"
 
+#include "text/ascii.h"
+
 namespace kx {
 namespace {
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 // "&1F" and "H1F": upper-case digits only, as written in upper-cased source.
 std::int32_t parseRadixDigits(std::string_view digits, unsigned bitsPerDigit) {
@@ -43,7 +32,8 @@ std::optional<std::int32_t> parseInteger(std::string_view text) {
     if (i < text.size() && (text[i] == '$' || text[i] == 'X' || text[i] == 'x')) {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'X' || text[i + 1] == 'x')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'X' || text[i + 1] == 'x')) {
         base = 16;
         i += 2;
     }
