@@ -1,0 +1,101 @@
+// The colour pass over a 60-line viewport in the middle of documents of
+// 1,000 and 100,000 lines. A pass must cost what the visible text costs: the
+// two sizes should take about the same time, well under a millisecond.
+
+#include "assembler/opcode_table.h"
+#include "editor/color_pass.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kViewportLines = 60;
+
+std::vector<std::string> mnemonicList() {
+    std::vector<std::string> mnemonics;
+    for (const auto& entry : kx::OpcodeTable()) {
+        if (!entry.mnemonic.starts_with("?")) {
+            mnemonics.push_back(entry.mnemonic);
+        }
+    }
+    return mnemonics;
+}
+
+// Assembler source with labels, mnemonics, directives, strings (one of them
+// spanning two lines), tabs and the three comment markers.
+std::string generateSource(int lines, const std::vector<std::string>& mnemonics) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const std::string& m = mnemonics[static_cast<std::size_t>(i) % mnemonics.size()];
+        const std::string n = std::to_string(i);
+        switch (i % 8) {
+        case 0:
+            text += "L" + n + ":\t" + m + " 5\t; load the counter " + n;
+            break;
+        case 1:
+            text += "\t" + m + " &" + n + "\t# fetch the next byte";
+            break;
+        case 2:
+            text += "\tDB \"TEXT;" + n + "\", 13, 10 ' text with a ; inside";
+            break;
+        case 3:
+            text += "\tLIDP LB@L" + n + "\t; pointer";
+            break;
+        case 4:
+            text += "\t" + m + "\t\t\t; " + m + " in a comment";
+            break;
+        case 5:
+            text += "\tDS \"first half of a string";
+            break;
+        case 6:
+            text += "\tsecond half\" ; closed on the next line";
+            break;
+        default:
+            text += "\tJP L" + n + "\t; jump ahead @LB $PC EQU ORG";
+            break;
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void BM_ColorPass(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const bool selectAll = state.range(1) != 0;
+    const auto mnemonics = mnemonicList();
+    const std::string source = generateSource(lines, mnemonics);
+    const kx::DocumentLines doc(source);
+    kx::TDrawRules rules = kx::MainEditorRules(mnemonics, {});
+
+    kx::ColorPassInput input;
+    input.firstLine = lines / 2;
+    input.lineCount = doc.lineCount() - input.firstLine;
+    input.visibleLineCount = kViewportLines;
+    const int scanFirst = kx::ScanStartLine(rules, input.firstLine);
+    input.text = doc.window(scanFirst, input.firstLine + kViewportLines + 1 - scanFirst);
+    if (selectAll) {
+        input.selStart = 0;
+        input.selLength = doc.lineStart(doc.lineCount());
+    }
+
+    std::size_t runs = 0;
+    for (auto _ : state) {
+        const auto result = kx::ColorPass(rules, input);
+        runs = result.size();
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.counters["runs"] = static_cast<double>(runs);
+}
+BENCHMARK(BM_ColorPass)
+    ->ArgNames({"lines", "select_all"})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
