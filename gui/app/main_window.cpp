@@ -7,6 +7,7 @@
 #include "assembler/disassembler_window.h"
 #include "assembler/report_window.h"
 #include "basic/document_commands.h"
+#include "editor/editing_commands.h"
 #include "editor/memo_positions.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace kx {
 namespace {
@@ -51,10 +54,23 @@ QIcon glyphIcon(const QString& glyph, const QColor& color) {
     return QIcon(pixmap);
 }
 
-// File drops on the editor open the file instead of pasting its name.
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            files << url.toLocalFile();
+        }
+    }
+    return files;
+}
+
+// File drops on the editor open the file instead of pasting its name. The
+// filter handles them itself: Qt delivers a drop to the widget that accepted
+// its drag, so sending it on to the window would only bring it back here.
 class DropForwarder : public QObject {
 public:
-    explicit DropForwarder(QWidget* window) : QObject(window), window_(window) {}
+    DropForwarder(QObject* parent, std::function<void(const QStringList&)> open)
+        : QObject(parent), open_(std::move(open)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -62,7 +78,10 @@ protected:
             event->type() == QEvent::Drop) {
             auto* drop = static_cast<QDropEvent*>(event);
             if (drop->mimeData()->hasUrls()) {
-                QApplication::sendEvent(window_, event);
+                drop->acceptProposedAction();
+                if (event->type() == QEvent::Drop) {
+                    open_(localFiles(drop->mimeData()));
+                }
                 return true;
             }
         }
@@ -70,7 +89,7 @@ protected:
     }
 
 private:
-    QWidget* window_;
+    std::function<void(const QStringList&)> open_;
 };
 
 } // namespace
@@ -102,6 +121,7 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
     report_ = new TReportForm(this);
 
     buildEditor();
+    editing_ = new EditingCommands(*this);
     buildMenus();
     buildToolBar();
     setAcceptDrops(true);
@@ -123,7 +143,8 @@ void TForm1::buildEditor() {
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(15);
     Memo1->setFont(font);
-    Memo1->viewport()->installEventFilter(new DropForwarder(this));
+    Memo1->viewport()->installEventFilter(
+        new DropForwarder(this, [this](const QStringList& files) { documents_->drop(files); }));
     SB = new TStatusBar({60, 370, 100, 55, 60}, central);
     layout->addWidget(Memo1);
     layout->addWidget(SB);
@@ -161,6 +182,8 @@ void TForm1::buildMenus() {
     auto* saveAs = addCommand(dateiMenu_, QStringLiteral("Speichernunter1"),
                               QStringLiteral("Speichern &unter..."), QKeySequence(Qt::CTRL | Qt::Key_U), {});
     dateiMenu_->addSeparator();
+    dateiMenu_->addAction(editing_->printAction());
+    dateiMenu_->addSeparator();
     auto* language = addCommand(dateiMenu_, QStringLiteral("Sprache1"), QStringLiteral("S&prache..."),
                                 QKeySequence(Qt::CTRL | Qt::Key_L), QStringLiteral("Strg+L"));
     dateiMenu_->addSeparator();
@@ -174,6 +197,7 @@ void TForm1::buildMenus() {
 
     bearbeitenMenu_ = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
     bearbeitenMenu_->setObjectName(QStringLiteral("Bearbeiten1"));
+    editing_->addEditEntries(bearbeitenMenu_);
     auto* modes = new QActionGroup(this);
     auto* asmMode = addCommand(bearbeitenMenu_, QStringLiteral("AssemblerModus1"),
                                QStringLiteral("Assembler Modus"), {}, {});
@@ -184,6 +208,8 @@ void TForm1::buildMenus() {
         modes->addAction(mode);
     }
     asmMode->setChecked(true);
+    bearbeitenMenu_->addSeparator();
+    editing_->addOptionEntries(bearbeitenMenu_);
 
     assemblerMenu_ = menuBar()->addMenu(QStringLiteral("&Assembler"));
     assemblerMenu_->setObjectName(QStringLiteral("Assembler1"));
@@ -252,6 +278,9 @@ void TForm1::buildToolBar() {
     action(QStringLiteral("Oeffnen1"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     action(QStringLiteral("Speichern1"))->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
     action(QStringLiteral("Sprache1"))->setIcon(glyphIcon(QStringLiteral("Aa"), QColor(0, 0, 128)));
+    editing_->printAction()->setIcon(glyphIcon(QStringLiteral("\u2399"), QColor(60, 60, 60)));
+    editing_->fontAction()->setIcon(glyphIcon(QStringLiteral("F"), QColor(128, 0, 0)));
+    action(QStringLiteral("Rckgngig1"))->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
     action(QStringLiteral("InsFensterassemblieren1"))
         ->setIcon(glyphIcon(QStringLiteral("ASM"), QColor(0, 110, 0)));
     action(QStringLiteral("Hilfe1"))->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
@@ -260,7 +289,11 @@ void TForm1::buildToolBar() {
     bar->addAction(action(QStringLiteral("Oeffnen1")));
     bar->addAction(action(QStringLiteral("Speichern1")));
     bar->addSeparator();
+    bar->addAction(editing_->printAction());
+    bar->addAction(editing_->fontAction());
     bar->addAction(action(QStringLiteral("Sprache1")));
+    bar->addSeparator();
+    bar->addAction(action(QStringLiteral("Rckgngig1")));
     bar->addSeparator();
     auto* assemble = new QToolButton(bar);
     assemble->setObjectName(QStringLiteral("AssembleButton"));
@@ -363,14 +396,8 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            files << url.toLocalFile();
-        }
-    }
     event->acceptProposedAction();
-    documents_->drop(files);
+    documents_->drop(localFiles(event->mimeData()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,7 @@ namespace kx {
 
 class AssemblerCommands;
 class DocumentCommands;
+class EditingCommands;
 class TDisassembler;
 class TReportForm;
 class TStatusBar;
@@ -63,6 +64,7 @@ public:
     TReportForm* reportForm() const { return report_; }
     DocumentCommands& documents() { return *documents_; }
     AssemblerCommands& assembler() { return *assembler_; }
+    EditingCommands& editing() { return *editing_; }
     Tloading* loadingWindow() const { return loading_; }
     QAction* action(const QString& name) const;
 
@@ -132,6 +134,7 @@ private:
     Prompter* prompter_ = nullptr;
     std::unique_ptr<DocumentCommands> documents_;
     std::unique_ptr<AssemblerCommands> assembler_;
+    EditingCommands* editing_ = nullptr;
     Tloading* loading_ = nullptr;
     TDisassembler* disassembler_ = nullptr;
     TReportForm* report_ = nullptr;

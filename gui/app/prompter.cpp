@@ -1,6 +1,7 @@
 #include "app/prompter.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace kx {
@@ -100,6 +101,12 @@ std::optional<QString> QtPrompter::openFile(const FileRequest& request) {
 
 std::optional<QString> QtPrompter::saveFile(const FileRequest& request) {
     return runFileDialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QFont> QtPrompter::chooseFont(const QFont& current) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, current, parent_);
+    return ok ? std::optional<QFont>(font) : std::nullopt;
 }
 
 } // namespace kx

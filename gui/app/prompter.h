@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,11 @@ public:
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
+    // The font dialog, opened with `current`; nothing when cancelled.
+    virtual std::optional<QFont> chooseFont(const QFont& current) {
+        (void)current;
+        return std::nullopt;
+    }
 };
 
 // The desktop's own dialogs.
@@ -47,6 +53,7 @@ public:
                    Buttons buttons) override;
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QFont> chooseFont(const QFont& current) override;
 
 private:
     QWidget* parent_;

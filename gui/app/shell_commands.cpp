@@ -7,6 +7,7 @@
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "basic/document_commands.h"
+#include "editor/editing_commands.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -102,9 +103,7 @@ void TForm1::loadini() {
     });
     settings_ = loaded.settings;
     state_.Link = settings_.link;
-    Memo1->setLineWrapMode(settings_.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(settings_.wordWrap ? Qt::ScrollBarAlwaysOff
-                                                           : Qt::ScrollBarAsNeeded);
+    editing_->applySettings();
     if (loaded.languageMissing) {
         prompter_->message(QStringLiteral("Die Sprachdatei wurde nicht gefunden!"),
                            QStringLiteral("Fehler"), Prompter::Icon::Error, Prompter::Buttons::Ok);
@@ -231,6 +230,30 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("Speichernunter1"), line(9));
     setCaption(QStringLiteral("Sprache1"), line(11));
     setCaption(QStringLiteral("Ende1"), line(12));
+    setCaption(QStringLiteral("Drucken1"), line(10));
+    // Lines 13 to 18 name an entry of the menu and its pop-up twin.
+    const std::pair<const char*, const char*> editEntries[] = {
+        {"Rckgngig1", "Rckgngig2"}, {"Ausschneiden1", nullptr}, {"Kopieren1", nullptr},
+        {"Einfgen1", nullptr},      {"Lschen1", nullptr},       {"Allesmarkieren1", nullptr}};
+    for (std::size_t i = 0; i < std::size(editEntries); ++i) {
+        setCaption(QString::fromLatin1(editEntries[i].first), line(13 + i));
+        if (editEntries[i].second) {
+            setCaption(QString::fromLatin1(editEntries[i].second), line(13 + i));
+        }
+    }
+    setCaption(QStringLiteral("Autovervollstndigen1"), line(19));
+    setCaption(QStringLiteral("Zeilenumbruch1"), line(20));
+    if (QAction* font = action(QStringLiteral("Schriftart1"))) {
+        font->setToolTip(line(170));
+        font->setStatusTip(line(170));
+    }
+    if (QMenu* convert = findChild<QMenu*>(QStringLiteral("Umrechnenin1"))) {
+        setMenuCaption(convert, line(173));
+    }
+    setCaption(QStringLiteral("Hexadezimal1"), line(174));
+    setCaption(QStringLiteral("Dezimal1"), line(175));
+    setCaption(QStringLiteral("ASCII1"), line(176));
+    setCaption(QStringLiteral("Byte1"), line(177));
     setMenuCaption(assemblierenZuMenu_, line(26));
     // The drop-down twins of the outputs show the caption without "&".
     const std::pair<const char*, const char*> outputs[] = {{"Binrcode1", "BtnAssBin"},

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editor/completion.h"
+#include "editor/conversions.h"
+
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace kx {
+
+class TForm1;
+
+// The editor's aids: undo and clipboard, word wrap, font, printing, the
+// conversions at the caret, completion while typing, and the pop-up menu.
+class EditingCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EditingCommands(TForm1& form);
+
+    // Adds the entries of the "&Bearbeiten" menu that belong to the editor.
+    void addEditEntries(QMenu* menu);
+    void addOptionEntries(QMenu* menu);
+    QAction* printAction() const { return print_; }
+    QAction* fontAction() const { return font_; }
+    QMenu* popupMenu() const { return popup_; }
+
+    // The words completion offers from, in table order: the mnemonics in
+    // assembler mode, the model's completion words in BASIC mode.
+    void setCompletionSources(std::vector<std::string> mnemonics, std::vector<std::string> basicWords);
+
+    void convert(CaretConversion kind);
+    void Drucken1Click();
+    void Schriftart1Click();
+    void Zeilenumbruch1Click();
+    void applyWordWrap(bool wrap);
+    // Check marks and wrapping from the settings just read.
+    void applySettings();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onTextChanged();
+    void runCompletion();
+    QAction* makeAction(const QString& name, const QString& caption, const QKeySequence& shortcut);
+
+    TForm1& form_;
+    CompletionState completion_;
+    bool ownChange_ = false;
+    std::vector<std::string> mnemonics_;
+    std::vector<std::string> basicWords_;
+    QAction* undo_ = nullptr;
+    QAction* undoPopup_ = nullptr;
+    QAction* print_ = nullptr;
+    QAction* font_ = nullptr;
+    QAction* wrap_ = nullptr;
+    QAction* complete_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QMenu* convertMenu_ = nullptr;
+};
+
+// The platform's virtual-key code of a Qt key, as the completion rules count
+// keys; 0 for keys that have none there.
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+
+} // namespace kx
