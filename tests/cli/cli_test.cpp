@@ -265,6 +265,28 @@ TEST_F(Cli, UsageAndFileProblemsExitWithTwo) {
     }
 }
 
+TEST_F(Cli, HighlightPrintsTheDrawnRuns) {
+    const std::string source = file("h.asm", "ORG 100 ; start\r\nX: LP 5\r\n\tDS \"Hi\"\r\n");
+    const CliRun runs = runCli({"highlight", source});
+    EXPECT_EQ(runs.exitCode, 0) << runs.err;
+    // Directives blue and bold, the comment green, LP a bold keyword, the
+    // string red; the tab before DS is never drawn.
+    EXPECT_EQ(runs.out, "0\t2\t#0000FF\t1\n8\t14\t#008000\t0\n20\t21\t#000000\t1\n"
+                        "27\t28\t#0000FF\t1\n30\t33\t#FF0000\t0\n");
+
+    // BASIC mode keeps strings and drops the assembler's colours.
+    const CliRun basic = runCli({"highlight", "--basic", source});
+    EXPECT_EQ(basic.out, "30\t33\t#FF0000\t0\n");
+
+    const CliRun html = runCli({"highlight", "--html", source});
+    EXPECT_EQ(html.exitCode, 0);
+    EXPECT_NE(html.out.find("<span style=\"color:#008000\">; start</span>"), std::string::npos) << html.out;
+    EXPECT_NE(html.out.find("<span style=\"color:#FF0000\">&quot;Hi&quot;</span>"), std::string::npos);
+    EXPECT_EQ(html.out.find('\r'), std::string::npos);
+
+    EXPECT_EQ(runCli({"highlight"}).exitCode, 2);
+}
+
 TEST_F(Cli, SurvivesHostileInput) {
     std::string binary;
     for (int i = 0; i < 200000; ++i) {
