@@ -8,6 +8,7 @@
 #include "assembler/report_window.h"
 #include "basic/document_commands.h"
 #include "editor/editing_commands.h"
+#include "editor/search_dialogs.h"
 #include "editor/memo_positions.h"
 
 #include <QAction>
@@ -122,6 +123,8 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
 
     buildEditor();
     editing_ = new EditingCommands(*this);
+    suchen_ = new TSuchen(*Memo1, *prompter_, state_.Texts, this);
+    ersetzen_ = new TErsetzen(*Memo1, *prompter_, state_.Texts, this);
     buildMenus();
     buildToolBar();
     setAcceptDrops(true);
@@ -211,6 +214,23 @@ void TForm1::buildMenus() {
     bearbeitenMenu_->addSeparator();
     editing_->addOptionEntries(bearbeitenMenu_);
 
+    suchenMenu_ = menuBar()->addMenu(QStringLiteral("&Suchen"));
+    suchenMenu_->setObjectName(QStringLiteral("Suchen1"));
+    auto* search = addCommand(suchenMenu_, QStringLiteral("Suchen2"), QStringLiteral("&Suchen..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("Strg+F"));
+    auto* findNext = addCommand(suchenMenu_, QStringLiteral("Weitersuchen1"),
+                                QStringLiteral("&Weitersuchen"), QKeySequence(Qt::Key_F3), {});
+    suchenMenu_->addSeparator();
+    auto* replace = addCommand(suchenMenu_, QStringLiteral("Ersetzen1"), QStringLiteral("&Ersetzen..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("Strg+H"));
+    connect(search, &QAction::triggered, suchen_, &TSuchen::showDialog);
+    connect(findNext, &QAction::triggered, suchen_, &TSuchen::findNext);
+    connect(replace, &QAction::triggered, ersetzen_, &TErsetzen::showDialog);
+    auto* label = addCommand(nullptr, QStringLiteral("Markesuchen1"), QStringLiteral("Marke su&chen"), {}, {});
+    connect(label, &QAction::triggered, suchen_, &TSuchen::labelSearch);
+    editing_->popupMenu()->addSeparator();
+    editing_->popupMenu()->addAction(label);
+
     assemblerMenu_ = menuBar()->addMenu(QStringLiteral("&Assembler"));
     assemblerMenu_->setObjectName(QStringLiteral("Assembler1"));
     assemblierenZuMenu_ = assemblerMenu_->addMenu(QStringLiteral("&Assemblieren zu..."));
@@ -293,6 +313,10 @@ void TForm1::buildToolBar() {
     bar->addAction(editing_->fontAction());
     bar->addAction(action(QStringLiteral("Sprache1")));
     bar->addSeparator();
+    action(QStringLiteral("Suchen2"))->setIcon(glyphIcon(QStringLiteral("?"), QColor(0, 0, 128)));
+    action(QStringLiteral("Ersetzen1"))->setIcon(glyphIcon(QStringLiteral("a\u2192b"), QColor(0, 0, 128)));
+    bar->addAction(action(QStringLiteral("Suchen2")));
+    bar->addAction(action(QStringLiteral("Ersetzen1")));
     bar->addAction(action(QStringLiteral("Rckgngig1")));
     bar->addSeparator();
     auto* assemble = new QToolButton(bar);

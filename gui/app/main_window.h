@@ -24,7 +24,9 @@ class AssemblerCommands;
 class DocumentCommands;
 class EditingCommands;
 class TDisassembler;
+class TErsetzen;
 class TReportForm;
+class TSuchen;
 class TStatusBar;
 class Tloading;
 
@@ -62,6 +64,8 @@ public:
     const std::string& errorDescription(int number) const;
     TDisassembler* disassembler() const { return disassembler_; }
     TReportForm* reportForm() const { return report_; }
+    TSuchen* searchDialog() const { return suchen_; }
+    TErsetzen* replaceDialog() const { return ersetzen_; }
     DocumentCommands& documents() { return *documents_; }
     AssemblerCommands& assembler() { return *assembler_; }
     EditingCommands& editing() { return *editing_; }
@@ -138,6 +142,9 @@ private:
     Tloading* loading_ = nullptr;
     TDisassembler* disassembler_ = nullptr;
     TReportForm* report_ = nullptr;
+    TSuchen* suchen_ = nullptr;
+    TErsetzen* ersetzen_ = nullptr;
+    QMenu* suchenMenu_ = nullptr;
     QMenu* dateiMenu_ = nullptr;
     QMenu* bearbeitenMenu_ = nullptr;
     QMenu* assemblerMenu_ = nullptr;

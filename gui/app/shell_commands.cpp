@@ -8,6 +8,7 @@
 #include "app/text_bridge.h"
 #include "basic/document_commands.h"
 #include "editor/editing_commands.h"
+#include "editor/search_dialogs.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -223,7 +224,14 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     const auto line = [&texts](std::size_t n) { return fromCp1252(texts.line(n)); };
     setMenuCaption(dateiMenu_, line(1));
     setMenuCaption(bearbeitenMenu_, line(2));
+    setMenuCaption(suchenMenu_, line(3));
     setMenuCaption(helpMenu_, line(5));
+    setCaption(QStringLiteral("Suchen2"), line(23));
+    setCaption(QStringLiteral("Weitersuchen1"), line(24));
+    setCaption(QStringLiteral("Ersetzen1"), line(25));
+    setCaption(QStringLiteral("Markesuchen1"), line(178));
+    suchen_->applyLanguage(texts);
+    ersetzen_->applyLanguage(texts);
     setCaption(QStringLiteral("Neu1"), line(6));
     setCaption(QStringLiteral("Oeffnen1"), line(7));
     setCaption(QStringLiteral("Speichern1"), line(8));
