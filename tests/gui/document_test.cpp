@@ -1,0 +1,205 @@
+// New, save and save as: the unsaved-changes question, the overwrite
+// question, Windows-1252 with CR LF on disk, and writes that fail.
+
+#include "app/status_bar.h"
+#include "app/text_bridge.h"
+#include "shell_fixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace kxtest {
+namespace {
+
+class DocumentTest : public ShellTest {
+protected:
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        activate();
+        QTest::keyClick(form().Memo1, static_cast<Qt::Key>(key), modifiers);
+    }
+    void newDocument() { press(Qt::Key_N); }
+    void save() { press(Qt::Key_S); }
+    void saveAs() { press(Qt::Key_U); }
+    QString currentFile() { return kx::fromPath(form().state().CurrentFile); }
+};
+
+TEST_F(DocumentTest, NewWithUnsavedChangesAnsweredYesSavesAndKeepsTheTextThenNewClears) {
+    kx::TForm1& window = startGerman();
+    type(QStringLiteral("ORG 100\nRTN"));
+    prompter.expectMessage(askSaveNow(Answer::Yes));
+    prompter.expectSaveFile(saveDialog(doc(QStringLiteral("first.asm"))));
+    newDocument();
+    prompter.verifyAllConsumed();
+
+    EXPECT_EQ(readBytes(doc(QStringLiteral("first.asm"))), QByteArray("ORG 100\r\nRTN\r\n"));
+    EXPECT_EQ(editorText(), QStringLiteral("ORG 100\nRTN"));
+    EXPECT_TRUE(window.state().DocumentSaved);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("first.asm - Kestrelix"));
+
+    newDocument(); // saved now: no question
+    EXPECT_EQ(editorText(), QString());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrelix"));
+    EXPECT_TRUE(window.state().CurrentFile.empty());
+    EXPECT_TRUE(window.state().DocumentSaved);
+    EXPECT_EQ(panel(0), QStringLiteral("1 : 0"));
+    EXPECT_EQ(panel(1), QString());
+    EXPECT_EQ(panel(4), QString());
+}
+
+TEST_F(DocumentTest, NewWithUnsavedChangesAnsweredNoOrCancel) {
+    struct Case {
+        Answer answer;
+        bool cleared;
+    };
+    for (const Case c : {Case{Answer::No, true}, Case{Answer::Cancel, false}}) {
+        SCOPED_TRACE(c.cleared ? "No" : "Cancel");
+        kx::TForm1& window = startWithSource({QStringLiteral("ORG 100")});
+        type(QStringLiteral("X"));
+        prompter.expectMessage(askSaveNow(c.answer));
+        newDocument();
+        prompter.verifyAllConsumed();
+
+        EXPECT_EQ(editorText().isEmpty(), c.cleared);
+        EXPECT_EQ(window.state().DocumentSaved, c.cleared);
+        EXPECT_EQ(window.state().CurrentFile.empty(), c.cleared);
+        EXPECT_EQ(panel(4), c.cleared ? QString() : kModified);
+        // Nothing was saved either way.
+        EXPECT_EQ(readBytes(doc(QStringLiteral("prog.asm"))), QByteArray("ORG 100\r\n"));
+    }
+}
+
+TEST_F(DocumentTest, SaveWritesTheCurrentFileWithCrLf) {
+    kx::TForm1& window = startWithSource({QStringLiteral("ORG 100")}, QStringLiteral("prog.pca"));
+    caretToEnd();
+    type(QStringLiteral("\nRTN\n\nTAB: DB 1"));
+    ASSERT_EQ(panel(4), kModified);
+    save();
+
+    EXPECT_EQ(readBytes(doc(QStringLiteral("prog.pca"))),
+              QByteArray("ORG 100\r\nRTN\r\n\r\nTAB: DB 1\r\n"));
+    EXPECT_TRUE(window.state().DocumentSaved);
+    EXPECT_EQ(panel(4), QString());
+    EXPECT_EQ(currentFile(), QFileInfo(doc(QStringLiteral("prog.pca"))).absoluteFilePath());
+}
+
+TEST_F(DocumentTest, SaveAsOntoAnExistingFileAskedFirst) {
+    struct Case {
+        Answer answer;
+        bool written;
+    };
+    for (const Case c : {Case{Answer::No, false}, Case{Answer::Yes, true}}) {
+        SCOPED_TRACE(c.written ? "Yes" : "No");
+        kx::TForm1& window = startWithSource({QStringLiteral("RTN")});
+        writeBytes(doc(QStringLiteral("other.asm")), "old");
+        type(QStringLiteral("X"));
+        ExpectFile dialog = saveDialog(doc(QStringLiteral("other.asm")));
+        dialog.fileName = QStringLiteral("prog.asm");
+        prompter.expectSaveFile(dialog);
+        prompter.expectMessage(askOverwrite(c.answer));
+        saveAs();
+        prompter.verifyAllConsumed();
+
+        const QString chosen = QFileInfo(doc(QStringLiteral("other.asm"))).absoluteFilePath();
+        const QString original = QFileInfo(doc(QStringLiteral("prog.asm"))).absoluteFilePath();
+        EXPECT_EQ(readBytes(chosen), c.written ? QByteArray("XRTN\r\n") : QByteArray("old"));
+        EXPECT_EQ(currentFile(), c.written ? chosen : original);
+        EXPECT_EQ(window.state().DocumentSaved, c.written);
+        EXPECT_EQ(window.windowTitle(), c.written ? QStringLiteral("other.asm - Kestrelix")
+                                                  : QStringLiteral("prog.asm - Kestrelix"));
+        EXPECT_EQ(readBytes(original), QByteArray("RTN\r\n"));
+    }
+}
+
+TEST_F(DocumentTest, SaveAsCancelledChangesNothing) {
+    kx::TForm1& window = startGerman();
+    type(QStringLiteral("RTN"));
+    prompter.expectSaveFile(saveDialog(std::nullopt));
+    saveAs();
+    EXPECT_FALSE(window.state().DocumentSaved);
+    EXPECT_TRUE(window.state().CurrentFile.empty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrelix"));
+    EXPECT_EQ(QDir(doc(QString())).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(DocumentTest, SavingOntoAFolderIsReportedAndLeavesTheDocumentUnsaved) {
+    kx::TForm1& window = startWithSource({QStringLiteral("RTN")});
+    ASSERT_TRUE(QDir().mkpath(doc(QStringLiteral("folder.asm"))));
+    type(QStringLiteral("X"));
+    prompter.expectSaveFile(saveDialog(doc(QStringLiteral("folder.asm"))));
+    prompter.expectMessage(askOverwrite(Answer::Yes));
+    prompter.expectMessage(errorNaming(QStringLiteral("folder.asm")));
+    saveAs();
+
+    EXPECT_FALSE(window.state().DocumentSaved);
+    EXPECT_EQ(panel(4), kModified);
+    EXPECT_EQ(currentFile(), QFileInfo(doc(QStringLiteral("prog.asm"))).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(doc(QStringLiteral("folder.asm"))).isDir());
+}
+
+TEST_F(DocumentTest, TextIsWrittenAsWindows1252) {
+    startGerman();
+    type(QStringLiteral("; Gr"));
+    typeCharacter(QStringLiteral("ü"));
+    typeCharacter(QStringLiteral("ß"));
+    typeCharacter(QStringLiteral("€"));
+    prompter.expectSaveFile(saveDialog(doc(QStringLiteral("text.asm"))));
+    saveAs();
+    EXPECT_EQ(readBytes(doc(QStringLiteral("text.asm"))), QByteArray("; Gr\xFC\xDF\x80\r\n"));
+}
+
+TEST_F(DocumentTest, CharactersWindows1252CannotHoldAreNotDroppedSilently) {
+    struct Case {
+        Answer answer;
+        bool written;
+    };
+    for (const Case c : {Case{Answer::No, false}, Case{Answer::Yes, true}}) {
+        SCOPED_TRACE(c.written ? "Yes" : "No");
+        kx::TForm1& window = startGerman();
+        type(QStringLiteral("; A"));
+        typeCharacter(QStringLiteral("Ω"));
+        typeCharacter(QStringLiteral("B"));
+        prompter.expectSaveFile(saveDialog(doc(QStringLiteral("omega.asm"))));
+        prompter.expectMessage(
+            {QStringLiteral("Ω"), true, kWarning, Icon::Warning, Buttons::YesNo, c.answer});
+        saveAs();
+        prompter.verifyAllConsumed();
+
+        EXPECT_EQ(QFile::exists(doc(QStringLiteral("omega.asm"))), c.written);
+        if (c.written) {
+            EXPECT_EQ(readBytes(doc(QStringLiteral("omega.asm"))), QByteArray("; A?B\r\n"));
+            QFile::remove(doc(QStringLiteral("omega.asm")));
+        }
+        EXPECT_EQ(window.state().DocumentSaved, c.written);
+        EXPECT_EQ(window.state().CurrentFile.empty(), !c.written);
+        EXPECT_EQ(editorText(), QStringLiteral("; AΩB"));
+    }
+}
+
+TEST_F(DocumentTest, ImageFileNamesAreNotWrittenAsTextWithoutACommandTable) {
+    const ExpectMessage missing{kCommandFileMissing, false,       kError,
+                                Icon::Error,         Buttons::Ok, Answer::Ok};
+    // Save as with a name ending in ".sbx".
+    kx::TForm1& window = startGerman();
+    type(QStringLiteral("10 PRINT 1"));
+    prompter.expectSaveFile(saveDialog(doc(QStringLiteral("game.sbx"))));
+    prompter.expectMessage(missing);
+    saveAs();
+    prompter.verifyAllConsumed();
+    EXPECT_FALSE(QFile::exists(doc(QStringLiteral("game.sbx"))));
+    EXPECT_FALSE(window.state().DocumentSaved);
+
+    // Save of a document whose file ends in ".SBX": its text stays as it was.
+    startWithSource({QStringLiteral("10 PRINT 1")}, QStringLiteral("GAME.SBX"));
+    type(QStringLiteral("X"));
+    prompter.expectMessage(missing);
+    save();
+    EXPECT_EQ(readBytes(doc(QStringLiteral("GAME.SBX"))), QByteArray("10 PRINT 1\r\n"));
+    EXPECT_FALSE(form().state().DocumentSaved);
+}
+
+} // namespace
+} // namespace kxtest

@@ -1,0 +1,149 @@
+#include "scripted_prompter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kxtest {
+namespace {
+
+std::string show(const QString& text) {
+    return ("\"" + text + "\"").toStdString();
+}
+
+template <typename T, typename Name>
+void checkField(const char* what, const std::optional<T>& expected, const T& actual, Name name,
+                const QString& call) {
+    if (expected && *expected != actual) {
+        ADD_FAILURE() << what << " differs in " << call.toStdString()
+                      << "\n  expected: " << show(name(*expected))
+                      << "\n  actual:   " << show(name(actual));
+    }
+}
+
+QString same(const QString& text) {
+    return text;
+}
+
+} // namespace
+
+QString iconName(Icon icon) {
+    switch (icon) {
+    case Icon::None:
+        return QStringLiteral("no icon");
+    case Icon::Information:
+        return QStringLiteral("information");
+    case Icon::Warning:
+        return QStringLiteral("warning");
+    case Icon::Error:
+        return QStringLiteral("error");
+    case Icon::Question:
+        return QStringLiteral("question");
+    }
+    return QStringLiteral("?");
+}
+
+QString buttonsName(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok:
+        return QStringLiteral("Ok");
+    case Buttons::YesNo:
+        return QStringLiteral("Yes/No");
+    case Buttons::YesNoCancel:
+        return QStringLiteral("Yes/No/Cancel");
+    }
+    return QStringLiteral("?");
+}
+
+ScriptedPrompter& ScriptedPrompter::expectMessage(ExpectMessage step) {
+    steps_.push_back({Kind::Message, std::move(step), {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectOpenFile(ExpectFile step) {
+    steps_.push_back({Kind::OpenFile, {}, std::move(step)});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectSaveFile(ExpectFile step) {
+    steps_.push_back({Kind::SaveFile, {}, std::move(step)});
+    return *this;
+}
+
+void ScriptedPrompter::verifyAllConsumed() {
+    for (const Step& step : steps_) {
+        ADD_FAILURE() << "the flow never reached the scripted step " << describe(step).toStdString()
+                      << "\n  calls seen: " << calls_.join(QStringLiteral(" | ")).toStdString();
+    }
+    steps_.clear();
+}
+
+QString ScriptedPrompter::describe(const Step& step) const {
+    switch (step.kind) {
+    case Kind::Message:
+        return QStringLiteral("message ") + QString::fromStdString(show(step.message.text));
+    case Kind::OpenFile:
+        return QStringLiteral("open dialog titled ") +
+               QString::fromStdString(show(step.file.title.value_or(QStringLiteral("(any)"))));
+    case Kind::SaveFile:
+        return QStringLiteral("save dialog titled ") +
+               QString::fromStdString(show(step.file.title.value_or(QStringLiteral("(any)"))));
+    }
+    return {};
+}
+
+Answer ScriptedPrompter::message(const QString& text, const QString& caption, Icon icon,
+                                 Buttons buttons) {
+    const QString call = QStringLiteral("message(\"%1\", caption \"%2\", %3, %4)")
+                             .arg(text, caption, iconName(icon), buttonsName(buttons));
+    calls_ << call;
+    if (steps_.empty() || steps_.front().kind != Kind::Message) {
+        ADD_FAILURE() << "unexpected " << call.toStdString() << "\n  next scripted step: "
+                      << (steps_.empty() ? std::string("none")
+                                         : describe(steps_.front()).toStdString());
+        return Answer::Cancel;
+    }
+    const ExpectMessage step = steps_.front().message;
+    steps_.pop_front();
+    const bool textMatches = step.textIsPart ? text.contains(step.text) : text == step.text;
+    if (!textMatches) {
+        ADD_FAILURE() << "message text differs in " << call.toStdString() << "\n  expected "
+                      << (step.textIsPart ? "a text containing " : "") << show(step.text);
+    }
+    checkField("caption", step.caption, caption, same, call);
+    checkField("icon", step.icon, icon, iconName, call);
+    checkField("buttons", step.buttons, buttons, buttonsName, call);
+    return step.answer;
+}
+
+std::optional<QString> ScriptedPrompter::fileDialog(Kind kind, const FileRequest& request) {
+    const QString call =
+        QStringLiteral("%1(title \"%2\", folder \"%3\", name \"%4\", filter \"%5\", suffix \"%6\")")
+            .arg(kind == Kind::OpenFile ? QStringLiteral("openFile") : QStringLiteral("saveFile"),
+                 request.title, request.folder, request.fileName, request.filter,
+                 request.defaultSuffix);
+    calls_ << call;
+    if (steps_.empty() || steps_.front().kind != kind) {
+        ADD_FAILURE() << "unexpected " << call.toStdString() << "\n  next scripted step: "
+                      << (steps_.empty() ? std::string("none")
+                                         : describe(steps_.front()).toStdString());
+        return std::nullopt;
+    }
+    const ExpectFile step = steps_.front().file;
+    steps_.pop_front();
+    checkField("title", step.title, request.title, same, call);
+    checkField("filter", step.filter, request.filter, same, call);
+    checkField("default suffix", step.defaultSuffix, request.defaultSuffix, same, call);
+    checkField("folder", step.folder, request.folder, same, call);
+    checkField("file name", step.fileName, request.fileName, same, call);
+    return step.answer;
+}
+
+std::optional<QString> ScriptedPrompter::openFile(const FileRequest& request) {
+    return fileDialog(Kind::OpenFile, request);
+}
+
+std::optional<QString> ScriptedPrompter::saveFile(const FileRequest& request) {
+    return fileDialog(Kind::SaveFile, request);
+}
+
+} // namespace kxtest

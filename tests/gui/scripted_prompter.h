@@ -1,0 +1,76 @@
+#pragma once
+
+// A prompter that plays a script: every question, message and file dialog a
+// flow shows must be the next expected step, and gets that step's answer.
+// Anything unexpected or different is a test failure and is answered with
+// Cancel (or no file), so a flow never blocks on a dialog.
+
+#include "app/prompter.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+namespace kxtest {
+
+using Icon = kx::Prompter::Icon;
+using Buttons = kx::Prompter::Buttons;
+using Answer = kx::Prompter::Answer;
+
+// An expected message box. Fields left empty are not checked.
+struct ExpectMessage {
+    QString text;
+    bool textIsPart = false; // the shown text need only contain `text`
+    std::optional<QString> caption = std::nullopt;
+    std::optional<Icon> icon = std::nullopt;
+    std::optional<Buttons> buttons = std::nullopt;
+    Answer answer = Answer::Ok;
+};
+
+// An expected open or save dialog. Fields left empty are not checked.
+struct ExpectFile {
+    std::optional<QString> title = std::nullopt;
+    std::optional<QString> filter = std::nullopt;
+    std::optional<QString> defaultSuffix = std::nullopt;
+    std::optional<QString> folder = std::nullopt;
+    std::optional<QString> answer = std::nullopt;   // none: the user cancels
+    std::optional<QString> fileName = std::nullopt; // the name the dialog proposes
+};
+
+class ScriptedPrompter : public kx::Prompter {
+public:
+    ScriptedPrompter& expectMessage(ExpectMessage step);
+    ScriptedPrompter& expectOpenFile(ExpectFile step);
+    ScriptedPrompter& expectSaveFile(ExpectFile step);
+
+    // Fails the test for every step the flow did not reach, then forgets them.
+    void verifyAllConsumed();
+    int pendingSteps() const { return static_cast<int>(steps_.size()); }
+    // One line per call received, in order, for failure reports.
+    const QStringList& calls() const { return calls_; }
+
+    Answer message(const QString& text, const QString& caption, Icon icon,
+                   Buttons buttons) override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+
+private:
+    enum class Kind { Message, OpenFile, SaveFile };
+    struct Step {
+        Kind kind;
+        ExpectMessage message;
+        ExpectFile file;
+    };
+
+    std::optional<QString> fileDialog(Kind kind, const FileRequest& request);
+    QString describe(const Step& step) const;
+
+    std::deque<Step> steps_;
+    QStringList calls_;
+};
+
+QString iconName(Icon icon);
+QString buttonsName(Buttons buttons);
+
+} // namespace kxtest
