@@ -142,8 +142,8 @@ QString languageLine(const LanguageTexts& language, std::size_t n) {
 
 // ---------------------------------------------------------------------------
 
-SearchDialogBase::SearchDialogBase(const QString& name, QPlainTextEdit& editor,
-                                   Prompter& prompter, const MessageTexts& texts, QWidget* parent)
+SearchDialogBase::SearchDialogBase(const QString& name, QPlainTextEdit& editor, Prompter& prompter,
+                                   const MessageTexts& texts, QWidget* parent)
     : QDialog(parent, Qt::Tool), editor_(editor), prompter_(prompter), texts_(texts) {
     setObjectName(name);
     setModal(false);
@@ -263,15 +263,16 @@ void SearchDialogBase::showEvent(QShowEvent* event) {
     if (cursor.hasSelection()) {
         // A selection over lines becomes the escape for the line break, so
         // the one-line field still finds what was selected.
-        ed_st->setText(cursor.selectedText().replace(QChar::ParagraphSeparator,
-                                                     QStringLiteral("^p")));
+        ed_st->setText(
+            cursor.selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("^p")));
     }
     if (!placed_) {
         // Centred on the screen once; afterwards it stays where the user puts it.
         placed_ = true;
         const QWidget* owner = parentWidget() ? parentWidget() : this;
         if (const QScreen* screen = owner->screen()) {
-            move(screen->availableGeometry().center() - rect().center());
+            const QRect frame = frameGeometry();
+            move(screen->availableGeometry().center() - (frame.center() - frame.topLeft()));
         }
     }
     selectSearchText();
@@ -303,7 +304,9 @@ TSuchen::TSuchen(QPlainTextEdit& editor, Prompter& prompter, const MessageTexts&
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TSuchen::find() { return findInEditor(texts_.SearchCaption, texts_.SearchNotFound); }
+bool TSuchen::find() {
+    return findInEditor(texts_.SearchCaption, texts_.SearchNotFound);
+}
 
 void TSuchen::findNext() {
     if (ed_st->text().isEmpty()) {
@@ -316,8 +319,8 @@ void TSuchen::findNext() {
 void TSuchen::labelSearch() {
     const std::string text = editorSnapshot(*editor_.document());
     const MemoPositions positions(editor_);
-    const std::optional<LabelSearch> search =
-        kx::labelSearch(text, static_cast<std::size_t>(positions.toCore(editor_.textCursor().position())));
+    const std::optional<LabelSearch> search = kx::labelSearch(
+        text, static_cast<std::size_t>(positions.toCore(editor_.textCursor().position())));
     if (!search) {
         return;
     }
@@ -357,8 +360,7 @@ TErsetzen::TErsetzen(QPlainTextEdit& editor, Prompter& prompter, const MessageTe
     Button2 = makeButton("Button2", QStringLiteral("&Ersetzen"), this);
     Button3 = makeButton("Button3", QStringLiteral("&Alle ersetzen"), this);
     Button4 = makeButton("Button4", QStringLiteral("Abb&rechen"), this);
-    arrange(replaceLabel, ed_et, {Button1, Button2, Button3, Button4},
-            {Button1, Button2, Button3});
+    arrange(replaceLabel, ed_et, {Button1, Button2, Button3, Button4}, {Button1, Button2, Button3});
     connect(Button1, &QPushButton::clicked, this, &TErsetzen::find);
     connect(Button2, &QPushButton::clicked, this, &TErsetzen::replace);
     connect(Button3, &QPushButton::clicked, this, &TErsetzen::replaceAll);
@@ -403,17 +405,16 @@ void TErsetzen::replaceAll() {
     QString keep;
     if (search.find('?') == std::string::npos && replacement.find('?') == std::string::npos) {
         const MemoPositions positions(editor_);
-        keep = questionMarkSources(*editor_.document(),
-                                   positions.toQt(static_cast<int>(result.start)),
-                                   positions.toQt(static_cast<int>(result.end)));
+        keep =
+            questionMarkSources(*editor_.document(), positions.toQt(static_cast<int>(result.start)),
+                                positions.toQt(static_cast<int>(result.end)));
         if (std::count(result.text.begin(), result.text.end(), '?') != keep.size()) {
             keep.clear();
         }
     }
     replaceCore(editor_, result.start, result.end, editorText(result.text, keep));
     selectCore(editor_, result.selStart, result.selLength);
-    inform(texts_.ReplacedPrefix + ' ' + std::to_string(result.count) + ' ' +
-               texts_.ReplacedSuffix,
+    inform(texts_.ReplacedPrefix + ' ' + std::to_string(result.count) + ' ' + texts_.ReplacedSuffix,
            texts_.ReplaceCaption);
 }
 
