@@ -7,6 +7,7 @@
 #include "assembler/disassembler_window.h"
 #include "assembler/report_window.h"
 #include "basic/document_commands.h"
+#include "editor/color_memo.h"
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
 #include "editor/memo_positions.h"
@@ -139,8 +140,12 @@ void TForm1::buildEditor() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Memo1 = new QPlainTextEdit(central);
+    Memo1 = new TColorMemo(central);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    // The six rules of the main editor; keyword lists grow when the
+    // mnemonic list and the model's commands are loaded.
+    Memo1->setColorRules(MainEditorRules({}, {}, EditingMode::Assembler));
+    Memo1->setOnDrawKey(&TColorMemo::drawKeywordBold);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
@@ -210,6 +215,8 @@ void TForm1::buildMenus() {
         mode->setCheckable(true);
         modes->addAction(mode);
     }
+    connect(asmMode, &QAction::triggered, this, [this] { chooseMode(true); });
+    connect(basicMode, &QAction::triggered, this, [this] { chooseMode(false); });
     asmMode->setChecked(true);
     bearbeitenMenu_->addSeparator();
     editing_->addOptionEntries(bearbeitenMenu_);
@@ -298,7 +305,7 @@ void TForm1::buildToolBar() {
     action(QStringLiteral("Oeffnen1"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     action(QStringLiteral("Speichern1"))->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
     action(QStringLiteral("Sprache1"))->setIcon(glyphIcon(QStringLiteral("Aa"), QColor(0, 0, 128)));
-    editing_->printAction()->setIcon(glyphIcon(QStringLiteral("\u2399"), QColor(60, 60, 60)));
+    editing_->printAction()->setIcon(glyphIcon(QStringLiteral("Dr"), QColor(60, 60, 60)));
     editing_->fontAction()->setIcon(glyphIcon(QStringLiteral("F"), QColor(128, 0, 0)));
     action(QStringLiteral("Rckgngig1"))->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
     action(QStringLiteral("InsFensterassemblieren1"))
@@ -363,6 +370,12 @@ bool TForm1::assemblerModeChecked() const { return action(QStringLiteral("Assemb
 void TForm1::setModeChecks(bool assemblerMode) {
     action(assemblerMode ? QStringLiteral("AssemblerModus1") : QStringLiteral("BASICModus1"))
         ->setChecked(true);
+}
+
+void TForm1::chooseMode(bool assemblerMode) {
+    setModeChecks(assemblerMode);
+    ApplyEditingMode(Memo1->rules(), assemblerMode ? EditingMode::Assembler : EditingMode::Basic);
+    Memo1->paintColors(false);
 }
 
 bool TForm1::isBasicExtension(const QString& path) {

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "app/prompter.h"
 #include "app/settings.h"
+#include "editor/color_memo.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,6 +28,7 @@ class TDisassembler;
 class TErsetzen;
 class TReportForm;
 class TSuchen;
+
 class TStatusBar;
 class Tloading;
 
@@ -54,7 +56,7 @@ public:
     explicit TForm1(StartupOptions options);
     ~TForm1() override;
 
-    QPlainTextEdit* Memo1;
+    TColorMemo* Memo1;
     TStatusBar* SB;
 
     ProgramState& state() { return state_; }
@@ -87,7 +89,10 @@ public:
     void setDocumentSaved(bool saved);       // with panel 4
     void updateTitle();
     bool assemblerModeChecked() const;
+    // Only the check marks of the two mode entries.
     void setModeChecks(bool assemblerMode);
+    // The editing mode as its menu entry chooses it: check marks and colours.
+    void chooseMode(bool assemblerMode);
     // BASIC mode for ".sbx", ".bas", ".prg" and ".sub", else assembler mode.
     static bool isBasicExtension(const QString& path);
 

@@ -135,8 +135,7 @@ void DocumentCommands::doload(const QString& path) {
     form_.updateTitle();
     form_.setDocumentSaved(true);
     form_.SB->setPanelText(1, QString::number(form_.editorLength()) + QStringLiteral(" bytes"));
-    // The colour rules follow the mode once the colouring editor is in place.
-    form_.setModeChecks(!TForm1::isBasicExtension(path));
+    form_.chooseMode(!TForm1::isBasicExtension(path));
 }
 
 std::optional<QByteArray> DocumentCommands::editorFileBytes() {
