@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx {
+
+// One entry of the mnemonic list: indices 0 to 255 are opcodes, 256 to 260
+// are directives and other texts that the disassembler never reaches.
+struct MnemonicEntry {
+    std::string mnemonic;       // "?17?" marks an index the list does not define
+    std::string description;    // one line, shown in hints and menu hints
+    std::uint8_t byteCount = 0; // 2: one operand byte, 3: two (high first), else none
+};
+
+// "?" + decimal index + "?".
+std::string mnemonicPlaceholder(std::size_t index);
+
+class MnemonicTable {
+public:
+    static constexpr std::size_t kSize = 261;
+
+    MnemonicTable();
+
+    const MnemonicEntry& operator[](std::size_t index) const { return entries_[index]; }
+    MnemonicEntry& operator[](std::size_t index) { return entries_[index]; }
+    const std::array<MnemonicEntry, kSize>& entries() const { return entries_; }
+
+    // Sets every mnemonic to its placeholder; descriptions and byte counts stay.
+    void resetMnemonics();
+
+private:
+    std::array<MnemonicEntry, kSize> entries_;
+};
+
+struct MnemonicLoadResult {
+    std::size_t lineCount = 0; // lines in the file, the ones skipped included
+    // Mnemonics that the editor's first colour rule gains, in file order.
+    std::vector<std::string> keywords;
+    // Lines (counted from 1) that do not follow the layout and were skipped:
+    // fewer than two TABs, an index that is not a number from 0 to 260, or no
+    // length digit after the second TAB.
+    std::vector<std::size_t> skippedLines;
+};
+
+// Reads the list file's lines into `table`: every mnemonic first becomes its
+// placeholder, then each line "index TAB mnemonic TAB length separator
+// description" replaces its entry. A mnemonic beginning with "LP " or "CAL "
+// gets a TAB for that space; every other non-empty mnemonic is reported as a
+// keyword. A later line with the same index wins.
+MnemonicLoadResult loadMnemonicLines(MnemonicTable& table, std::span<const std::string> lines);
+
+// One entry of the two "Ein&setzen" submenus.
+struct MnemonicMenuEntry {
+    std::size_t index = 0;
+    std::string caption;          // letters and spaces of the mnemonic plus " n"/" nm"
+    std::string hint;             // "index: description"
+    std::string insertion;        // what choosing the entry inserts
+    bool separatorBefore = false; // "ORG" starts a new group
+    bool newColumn = false;       // every 24th entry begins a column
+};
+
+// The menu entries for the indices 0 to lineCount - 1 (lineCount: lines of
+// the list file). Left out: placeholders and empty mnemonics, descriptions
+// that begin with a digit 1 to 9 or end with "*256+n -> PC".
+std::vector<MnemonicMenuEntry> mnemonicMenuEntries(const MnemonicTable& table,
+                                                   std::size_t lineCount);
+
+} // namespace kx
