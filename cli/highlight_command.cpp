@@ -1,6 +1,7 @@
 #include "highlight_command.h"
 
 #include "cli_support.h"
+#include "disasm/mnemonic_list.h"
 #include "editor/color_pass.h"
 #include "editor/color_rules.h"
 #include "text/cp1252.h"
@@ -10,7 +11,8 @@
 
 namespace kx::cli {
 
-const char* const kHighlightUsage = "kestrelix-cli highlight [--basic] [--html] FILE";
+const char* const kHighlightUsage =
+    "kestrelix-cli highlight [--basic] [--model M] [--data DIR] [--html] FILE";
 
 namespace {
 
@@ -86,12 +88,29 @@ std::string htmlPage(const std::string& text, const std::vector<ColorRun>& runs,
            body + "</pre></body></html>\n";
 }
 
+// The mnemonics the editor's first rule gains from the model's list, as the
+// program loads them; none when the list is missing.
+std::vector<std::string> listedMnemonics(const std::filesystem::path& dataDir, const std::string& model) {
+    const std::filesystem::path file = dataDir / (model == "E500" ? "Mnemonic500.txt" : "Mnemonic.txt");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        std::fprintf(stderr, "kestrelix-cli: no mnemonic list %s; mnemonics stay uncoloured\n",
+                     file.string().c_str());
+        return {};
+    }
+    MnemonicTable table;
+    const std::vector<std::string> lines = splitLines(readInput(file.string()));
+    return loadMnemonicLines(table, lines).keywords;
+}
+
 } // namespace
 
 int runHighlight(std::vector<std::string> args) {
     Arguments arguments(std::move(args));
     const bool basic = arguments.flag("--basic");
     const bool html = arguments.flag("--html");
+    const std::string model = arguments.option("--model").value_or("1360");
+    const std::optional<std::string> dataOption = arguments.option("--data");
     const std::vector<std::string> operands = arguments.operands();
     if (operands.size() != 1) {
         throw UsageError{operands.empty() ? "no file given" : "more than one file given"};
@@ -100,9 +119,12 @@ int runHighlight(std::vector<std::string> args) {
     const std::vector<std::string_view> lines = splitLineViews(bytes);
     const DocumentLines document(lines);
 
-    // The editor's six rules in the chosen mode. The keyword lists of the
-    // mnemonic list and the model's commands are those the program has loaded.
-    TDrawRules rules = MainEditorRules({}, {}, basic ? EditingMode::Basic : EditingMode::Assembler);
+    // The editor's six rules in the chosen mode, with the keywords the
+    // program loads from the data folder.
+    const std::filesystem::path dataDir =
+        dataOption ? std::filesystem::path(*dataOption) : programDir("Deutsch.lng");
+    const std::vector<std::string> mnemonics = listedMnemonics(dataDir, model);
+    TDrawRules rules = MainEditorRules(mnemonics, {}, basic ? EditingMode::Basic : EditingMode::Assembler);
     ColorPassInput input;
     input.text = document.all();
     input.firstLine = 0;

@@ -30,6 +30,8 @@ void printHelp() {
         "      Print the colour runs the editor draws for FILE: start, end (inclusive;\n"
         "      a line break counts two), #RRGGBB and 1 for a bold keyword, per line.\n"
         "      --basic          BASIC mode instead of assembler mode\n"
+        "      --model M        the pocket computer whose lists apply (default 1360)\n"
+        "      --data DIR       read the lists from DIR instead of the data folder\n"
         "      --html           a standalone HTML page of the source in those colours\n"
         "  kestrelix-cli --help | --version\n"
         "\n"

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "app/prompter.h"
 #include "app/settings.h"
+#include "disasm/mnemonic_list.h"
 #include "editor/color_memo.h"
 
 #include <QMainWindow>
@@ -109,6 +110,10 @@ public:
     // Loads a language file; an empty or missing name asks for one first.
     void ladespr(const QString& name);
     void applyLanguage(const LanguageTexts& texts);
+    // Loads the mnemonic list of the current model: the keywords of the
+    // editor's first colour rule and the words completion offers.
+    void loadmnem();
+    const MnemonicTable& mnemonicTable() const { return mnemonics_; }
     QString resolveDataFile(const QString& name) const;
 
     // Commands of the shell.
@@ -138,6 +143,7 @@ private:
     ProgramState state_;
     Settings settings_;
     LanguageTexts languageTexts_;
+    MnemonicTable mnemonics_;
     std::array<std::string, LanguageTexts::kErrorDescriptionCount> errorDescriptions_{};
     std::unique_ptr<Prompter> ownPrompter_;
     Prompter* prompter_ = nullptr;

@@ -84,10 +84,41 @@ void TForm1::startUp() {
     }
 
     loading_->step(70, QStringLiteral("Loading mnemonics"));
+    loadmnem();
     loading_->step(100, QStringLiteral("done"));
     loading_->close();
     // Loading a file marks the editor as changed; it is not.
     setDocumentSaved(true);
+}
+
+void TForm1::loadmnem() {
+    mnemonics_.resetMnemonics();
+    const QString file = QDir(fromPath(state_.ProgramDir))
+                             .filePath(state_.CurrentModel == "E500" ? QStringLiteral("Mnemonic500.txt")
+                                                                     : QStringLiteral("Mnemonic.txt"));
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        prompter_->message(fromCp1252(state_.Texts.MnemonicListMissing),
+                           fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
+                           Prompter::Buttons::Ok);
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    const std::vector<std::string> lines =
+        splitLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const MnemonicLoadResult loaded = loadMnemonicLines(mnemonics_, lines);
+    // The first rule keeps what it had: "LP", "CAL" and earlier loads.
+    TColorRule& rule = Memo1->rules().Items[kRuleMnemonics];
+    rule.Keywords.insert(rule.Keywords.end(), loaded.keywords.begin(), loaded.keywords.end());
+    Memo1->paintColors(false);
+    std::vector<std::string> words;
+    words.reserve(MnemonicTable::kSize);
+    for (const MnemonicEntry& entry : mnemonics_.entries()) {
+        words.push_back(entry.mnemonic);
+    }
+    editing_->setCompletionSources(std::move(words), {});
+    const int p = 70;
+    loading_->step(p + (100 - p) / 2);
 }
 
 void TForm1::loadini() {

@@ -287,6 +287,22 @@ TEST_F(Cli, HighlightPrintsTheDrawnRuns) {
     EXPECT_EQ(runCli({"highlight"}).exitCode, 2);
 }
 
+TEST_F(Cli, HighlightColoursTheMnemonicsOfTheModelsList) {
+    const std::string source = file("m.asm", "RTN\r\n");
+    EXPECT_EQ(runCli({"highlight", source}).out, "0\t2\t#000000\t1\n");
+    // Without a list (another folder, or the PC-E500's list, which does not
+    // ship yet) mnemonics stay plain, and the tool says why.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"highlight", "--data", dir_.string(), source},
+          std::vector<std::string>{"highlight", "--model", "E500", source}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("no mnemonic list"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(Cli, SurvivesHostileInput) {
     std::string binary;
     for (int i = 0; i < 200000; ++i) {

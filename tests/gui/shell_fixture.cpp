@@ -79,7 +79,8 @@ void ShellTest::SetUp() {
     ASSERT_TRUE(root.mkdir(QStringLiteral("docs")));
     programDir_ = root.filePath(QStringLiteral("program"));
     docsDir_ = root.filePath(QStringLiteral("docs"));
-    for (const QString& name : {QStringLiteral("Deutsch.lng"), QStringLiteral("English.lng")}) {
+    for (const QString& name : {QStringLiteral("Deutsch.lng"), QStringLiteral("English.lng"),
+                                QStringLiteral("Mnemonic.txt")}) {
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(KX_DATA_DIR "/") + name, QDir(programDir_).filePath(name)));
     }

@@ -45,6 +45,8 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAsksForALanguageAndKeepsGermanWhenC
                                       {15, QStringLiteral("Loading ini file")},
                                       {60, QStringLiteral("Loading language")},
                                       {70, QStringLiteral("Loading mnemonics")},
+                                      // The mnemonic list fills half the rest.
+                                      {85, QStringLiteral("Loading mnemonics")},
                                       {100, QStringLiteral("done")}}));
     EXPECT_TRUE(window.startedUp());
     EXPECT_EQ(editorText(), QString());
@@ -108,7 +110,7 @@ TEST_F(StartupTest, FileArgumentIsOpenedAsAnUnchangedDocument) {
     for (const auto& step : steps) {
         values.push_back(step.first);
     }
-    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 65, 70, 100}));
+    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 65, 70, 85, 100}));
     EXPECT_EQ(steps[3].second, QStringLiteral("Loading file given by parameter"));
     EXPECT_EQ(editorText(), QStringLiteral("ORG 16384\nRTN"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("prog.asm - Kestrelix"));
@@ -127,7 +129,7 @@ TEST_F(StartupTest, ArgumentNamingNoFileIsIgnored) {
     for (const auto& step : history(window)) {
         values.push_back(step.first);
     }
-    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 70, 100}));
+    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 70, 85, 100}));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrelix"));
     EXPECT_EQ(editorText(), QString());
     EXPECT_TRUE(window.state().CurrentFile.empty());
@@ -156,6 +158,36 @@ TEST_F(StartupTest, TypingMarksTheDocumentChanged) {
     EXPECT_EQ(editorText(), QStringLiteral("RTN"));
     EXPECT_EQ(panel(4), kModified);
     EXPECT_FALSE(window.state().DocumentSaved);
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+TEST_F(StartupTest, MnemonicListFeedsColoursAndCompletion) {
+    kx::TForm1& window = startGerman();
+    const auto& keywords = window.Memo1->rules().Items[kx::kRuleMnemonics].Keywords;
+    for (const char* expected : {"LP", "CAL", "LII", "LIA", "RTN", "JRNZP"}) {
+        EXPECT_NE(std::find(keywords.begin(), keywords.end(), expected), keywords.end()) << expected;
+    }
+    EXPECT_EQ(window.mnemonicTable()[0x37].mnemonic, "RTN");
+    window.action(QStringLiteral("Autovervollstndigen1"))->setChecked(true);
+    activate();
+    // The first mnemonic in list order that begins with R is RA.
+    type(QStringLiteral("r"));
+    EXPECT_EQ(editorText(), QStringLiteral("ra"));
+}
+
+TEST_F(StartupTest, MissingMnemonicListIsReportedAndStartUpGoesOn) {
+    ASSERT_TRUE(QFile::remove(QDir(programDir()).filePath(QStringLiteral("Mnemonic.txt"))));
+    prompter.expectMessage({QStringLiteral("Die Mnemonicliste wurde nicht gefunden! Der Disassembler ist "
+                                           "nicht verf\u00fcgbar!"),
+                            false, kError, Icon::Error, Buttons::Ok, Answer::Ok});
+    kx::TForm1& window = startGerman();
+    EXPECT_TRUE(window.startedUp());
+    EXPECT_EQ(window.mnemonicTable()[0x37].mnemonic, "?55?");
 }
 
 } // namespace
