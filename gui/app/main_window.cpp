@@ -7,6 +7,7 @@
 #include "assembler/disassembler_window.h"
 #include "assembler/report_window.h"
 #include "basic/document_commands.h"
+#include "disasm/disasm_commands.h"
 #include "editor/color_memo.h"
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
@@ -119,6 +120,7 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
 
     documents_ = std::make_unique<DocumentCommands>(*this);
     assembler_ = std::make_unique<AssemblerCommands>(*this);
+    disasm_ = std::make_unique<DisasmCommands>(*this);
     disassembler_ = new TDisassembler(this);
     report_ = new TReportForm(this);
 
@@ -283,6 +285,15 @@ void TForm1::buildMenus() {
                                 QStringLiteral("&Ins Fenster assemblieren"),
                                 QKeySequence(Qt::Key_F6), QStringLiteral("F6"));
     connect(assemble, &QAction::triggered, this, [this] { assembler_->InsFensterassemblieren1Click(); });
+    assemblerMenu_->addSeparator();
+    auto* listing = addCommand(assemblerMenu_, QStringLiteral("Disassemblieren1"),
+                               QStringLiteral("&Disassemblieren"), QKeySequence(Qt::Key_F7),
+                               QStringLiteral("F7"));
+    auto* intoEditor = addCommand(assemblerMenu_, QStringLiteral("InsFensterdisassemblieren1"),
+                                  QStringLiteral("Ins &Fenster disassemblieren"),
+                                  QKeySequence(Qt::Key_F8), QStringLiteral("F8"));
+    connect(listing, &QAction::triggered, this, [this] { disasm_->Disassemblieren1Click(); });
+    connect(intoEditor, &QAction::triggered, this, [this] { disasm_->InsFensterdisassemblieren1Click(); });
 
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&?"));
     helpMenu_->setObjectName(QStringLiteral("Fragezeichen1"));
@@ -332,6 +343,12 @@ void TForm1::buildToolBar() {
     assemble->setMenu(assembleDropDown_);
     assemble->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addWidget(assemble);
+    bar->addSeparator();
+    action(QStringLiteral("InsFensterdisassemblieren1"))
+        ->setIcon(glyphIcon(QStringLiteral("F8"), QColor(128, 0, 128)));
+    action(QStringLiteral("Disassemblieren1"))->setIcon(glyphIcon(QStringLiteral("F7"), QColor(128, 0, 128)));
+    bar->addAction(action(QStringLiteral("InsFensterdisassemblieren1")));
+    bar->addAction(action(QStringLiteral("Disassemblieren1")));
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("Hilfe1")));
 }

@@ -23,6 +23,7 @@ class QToolButton;
 namespace kx {
 
 class AssemblerCommands;
+class DisasmCommands;
 class DocumentCommands;
 class EditingCommands;
 class TDisassembler;
@@ -72,6 +73,7 @@ public:
     DocumentCommands& documents() { return *documents_; }
     AssemblerCommands& assembler() { return *assembler_; }
     EditingCommands& editing() { return *editing_; }
+    DisasmCommands& disasm() { return *disasm_; }
     Tloading* loadingWindow() const { return loading_; }
     QAction* action(const QString& name) const;
 
@@ -150,6 +152,7 @@ private:
     std::unique_ptr<DocumentCommands> documents_;
     std::unique_ptr<AssemblerCommands> assembler_;
     EditingCommands* editing_ = nullptr;
+    std::unique_ptr<DisasmCommands> disasm_;
     Tloading* loading_ = nullptr;
     TDisassembler* disassembler_ = nullptr;
     TReportForm* report_ = nullptr;

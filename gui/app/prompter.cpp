@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace kx {
@@ -101,6 +102,14 @@ std::optional<QString> QtPrompter::openFile(const FileRequest& request) {
 
 std::optional<QString> QtPrompter::saveFile(const FileRequest& request) {
     return runFileDialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtPrompter::inputText(const QString& caption, const QString& prompt,
+                                             const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 std::optional<QFont> QtPrompter::chooseFont(const QFont& current) {

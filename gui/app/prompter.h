@@ -37,6 +37,9 @@ public:
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
+    // A one-line input box; nothing when cancelled.
+    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                             const QString& initial) = 0;
     // The font dialog, opened with `current`; nothing when cancelled.
     virtual std::optional<QFont> chooseFont(const QFont& current) {
         (void)current;
@@ -54,6 +57,8 @@ public:
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& current) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
 
 private:
     QWidget* parent_;

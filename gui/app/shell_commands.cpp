@@ -97,7 +97,11 @@ void TForm1::loadmnem() {
                              .filePath(state_.CurrentModel == "E500" ? QStringLiteral("Mnemonic500.txt")
                                                                      : QStringLiteral("Mnemonic.txt"));
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const bool found = in.open(QIODevice::ReadOnly);
+    // Without the list the disassembler has no mnemonics to write.
+    action(QStringLiteral("Disassemblieren1"))->setEnabled(found);
+    action(QStringLiteral("InsFensterdisassemblieren1"))->setEnabled(found);
+    if (!found) {
         prompter_->message(fromCp1252(state_.Texts.MnemonicListMissing),
                            fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
                            Prompter::Buttons::Ok);
@@ -305,6 +309,8 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
         setCaption(QString::fromLatin1(outputs[i].second), withoutAmpersands(caption));
     }
     setCaption(QStringLiteral("InsFensterassemblieren1"), line(31));
+    setCaption(QStringLiteral("Disassemblieren1"), line(32));
+    setCaption(QStringLiteral("InsFensterdisassemblieren1"), line(33));
     setCaption(QStringLiteral("Hilfe1"), line(53));
     setCaption(QStringLiteral("Info1"), line(54));
     openFilter_ = line(55);

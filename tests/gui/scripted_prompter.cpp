@@ -75,6 +75,10 @@ void ScriptedPrompter::verifyAllConsumed() {
                       << "\n  calls seen: " << calls_.join(QStringLiteral(" | ")).toStdString();
     }
     steps_.clear();
+    for (const Input& input : inputs_) {
+        ADD_FAILURE() << "the flow never reached the scripted input box " << input.caption.toStdString();
+    }
+    inputs_.clear();
 }
 
 QString ScriptedPrompter::describe(const Step& step) const {
@@ -136,6 +140,26 @@ std::optional<QString> ScriptedPrompter::fileDialog(Kind kind, const FileRequest
     checkField("folder", step.folder, request.folder, same, call);
     checkField("file name", step.fileName, request.fileName, same, call);
     return step.answer;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectInput(QString caption, QString prompt,
+                                                 std::optional<QString> answer) {
+    inputs_.push_back({std::move(caption), std::move(prompt), std::move(answer)});
+    return *this;
+}
+
+std::optional<QString> ScriptedPrompter::inputText(const QString& caption, const QString& prompt,
+                                                   const QString& initial) {
+    calls_ << QStringLiteral("inputText(%1, %2, %3)").arg(caption, prompt, initial);
+    if (inputs_.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << calls_.back().toStdString();
+        return std::nullopt;
+    }
+    const Input input = inputs_.front();
+    inputs_.pop_front();
+    EXPECT_EQ(caption.toStdString(), input.caption.toStdString());
+    EXPECT_EQ(prompt.toStdString(), input.prompt.toStdString());
+    return input.answer;
 }
 
 std::optional<QString> ScriptedPrompter::openFile(const FileRequest& request) {

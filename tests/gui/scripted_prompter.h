@@ -43,6 +43,9 @@ public:
     ScriptedPrompter& expectMessage(ExpectMessage step);
     ScriptedPrompter& expectOpenFile(ExpectFile step);
     ScriptedPrompter& expectSaveFile(ExpectFile step);
+    // An input box with this caption and prompt, answered with `answer`
+    // (nothing: cancelled).
+    ScriptedPrompter& expectInput(QString caption, QString prompt, std::optional<QString> answer);
 
     // Fails the test for every step the flow did not reach, then forgets them.
     void verifyAllConsumed();
@@ -54,6 +57,8 @@ public:
                    Buttons buttons) override;
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
 
 private:
     enum class Kind { Message, OpenFile, SaveFile };
@@ -66,7 +71,13 @@ private:
     std::optional<QString> fileDialog(Kind kind, const FileRequest& request);
     QString describe(const Step& step) const;
 
+    struct Input {
+        QString caption;
+        QString prompt;
+        std::optional<QString> answer;
+    };
     std::deque<Step> steps_;
+    std::deque<Input> inputs_;
     QStringList calls_;
 };
 
