@@ -285,6 +285,7 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
         }
     }
     setCaption(QStringLiteral("Autovervollstndigen1"), line(19));
+    setCaption(QStringLiteral("Hintgen1"), line(181));
     setCaption(QStringLiteral("Zeilenumbruch1"), line(20));
     if (QAction* font = action(QStringLiteral("Schriftart1"))) {
         font->setToolTip(line(170));

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "disasm/instruction_hint.h"
 #include "editor/memo_positions.h"
 
 #include <QAction>
@@ -100,6 +101,16 @@ EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
     complete_->setCheckable(true);
     connect(complete_, &QAction::toggled, this, [this](bool on) { form_.settings().autoComplete = on; });
 
+    hints_ = makeAction(QStringLiteral("Hintgen1"), QStringLiteral("Befehlsbeschreibung"), {});
+    hints_->setCheckable(true);
+    hints_->setChecked(true);
+    connect(hints_, &QAction::toggled, this, [this](bool on) {
+        form_.settings().instructionHints = on;
+        if (!on) {
+            form_.setStatusHint(QString());
+        }
+    });
+
     popup_ = new QMenu(&form_);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     popup_->addAction(undoPopup_);
@@ -154,6 +165,7 @@ EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
             [this, memo](const QPoint& at) { popup_->popup(memo->mapToGlobal(at)); });
     connect(memo, &QPlainTextEdit::textChanged, this, &EditingCommands::onTextChanged);
     memo->installEventFilter(this);
+    memo->viewport()->installEventFilter(this);
 }
 
 QAction* EditingCommands::makeAction(const QString& name, const QString& caption,
@@ -188,7 +200,26 @@ void EditingCommands::addEditEntries(QMenu* menu) {
     });
 }
 
-void EditingCommands::addOptionEntries(QMenu* menu) { menu->addAction(complete_); }
+void EditingCommands::addOptionEntries(QMenu* menu) {
+    menu->addAction(hints_);
+    menu->addAction(complete_);
+}
+
+void EditingCommands::hintgen() {
+    if (!hints_->isChecked()) {
+        return;
+    }
+    // The BASIC commands come from the model's command table; until one is
+    // loaded nothing matches there.
+    if (!form_.assemblerModeChecked()) {
+        form_.setStatusHint(QString());
+        return;
+    }
+    const QTextCursor cursor = form_.Memo1->textCursor();
+    const std::string line = toCp1252(cursor.block().text()).bytes;
+    form_.setStatusHint(fromCp1252(
+        assemblerHint(form_.mnemonicTable(), line, static_cast<std::size_t>(cursor.positionInBlock()))));
+}
 
 void EditingCommands::setCompletionSources(std::vector<std::string> mnemonics,
                                            std::vector<std::string> basicWords) {
@@ -207,6 +238,7 @@ void EditingCommands::applyWordWrap(bool wrap) {
 void EditingCommands::applySettings() {
     applyWordWrap(form_.settings().wordWrap);
     complete_->setChecked(form_.settings().autoComplete);
+    hints_->setChecked(form_.settings().instructionHints);
 }
 
 void EditingCommands::Zeilenumbruch1Click() { applyWordWrap(!form_.settings().wordWrap); }
@@ -310,13 +342,32 @@ void EditingCommands::runCompletion() {
 }
 
 bool EditingCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_.Memo1->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                                event->type() == QEvent::MouseButtonRelease)) {
+        // After the editor has moved the caret to the click.
+        QMetaObject::invokeMethod(this, &EditingCommands::hintgen, Qt::QueuedConnection);
+    }
     if (watched == form_.Memo1) {
+        // Keys that run commands (F6, Ctrl+O...) leave the status text of
+        // their command in place; typing and moving show the description.
+        const auto describes = [](const QKeyEvent* key) {
+            const int code = key->key();
+            return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                   !(code >= Qt::Key_F1 && code <= Qt::Key_F35) && code != Qt::Key_Control &&
+                   code != Qt::Key_Alt && code != Qt::Key_AltGr && code != Qt::Key_Meta;
+        };
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             completionKeyDown(completion_, virtualKeyCode(key->key(), key->modifiers()),
                               form_.Memo1->textCursor().hasSelection(), complete_->isChecked());
+            if (describes(key)) {
+                hintgen();
+            }
         } else if (event->type() == QEvent::KeyRelease) {
             completionKeyUp(completion_);
+            if (describes(static_cast<QKeyEvent*>(event))) {
+                hintgen();
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -41,6 +41,9 @@ public:
     void applyWordWrap(bool wrap);
     // Check marks and wrapping from the settings just read.
     void applySettings();
+    // Shows the description of the instruction under the caret in status
+    // panel 1 while "Befehlsbeschreibung" is checked.
+    void hintgen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +64,7 @@ private:
     QAction* font_ = nullptr;
     QAction* wrap_ = nullptr;
     QAction* complete_ = nullptr;
+    QAction* hints_ = nullptr;
     QMenu* popup_ = nullptr;
     QMenu* convertMenu_ = nullptr;
 };

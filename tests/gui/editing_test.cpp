@@ -1,6 +1,7 @@
 // The editor's aids on the main window: completion while typing, the
 // conversions at the caret, word wrap and the undo entries.
 
+#include "app/text_bridge.h"
 #include "editor/editing_commands.h"
 #include "shell_fixture.h"
 
@@ -146,6 +147,25 @@ TEST_F(EditingTest, UndoEntriesFollowTheEditor) {
     EXPECT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_EQ(editorText(), QString());
+}
+
+TEST_F(EditingTest, InstructionDescriptionFollowsTheCaret) {
+    kx::TForm1& window = startGerman();
+    activate();
+    const QString lia = QString::fromStdString(window.mnemonicTable()[2].description);
+    type(QStringLiteral("  lia"));
+    EXPECT_EQ(panel(1), QStringLiteral("2: ") + kx::fromCp1252(window.mnemonicTable()[2].description));
+    EXPECT_FALSE(lia.isEmpty());
+    type(QStringLiteral(" 55"));
+    EXPECT_EQ(panel(1), QStringLiteral("RTN: ") + kx::fromCp1252(window.mnemonicTable()[55].description));
+
+    QAction* hints = window.action(QStringLiteral("Hintgen1"));
+    hints->trigger(); // off: the panel is cleared and stays so
+    EXPECT_EQ(panel(1), QString());
+    type(QStringLiteral(" "));
+    QTest::keyClick(window.Memo1, Qt::Key_Left);
+    EXPECT_EQ(panel(1), QString());
+    EXPECT_FALSE(window.settings().instructionHints);
 }
 
 } // namespace
