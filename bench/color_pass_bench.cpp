@@ -3,6 +3,7 @@
 // two sizes should take about the same time, well under a millisecond.
 
 #include "assembler/opcode_table.h"
+#include "builtin_mnemonics.h"
 #include "editor/color_pass.h"
 
 #include <benchmark/benchmark.h>
@@ -12,16 +13,6 @@
 namespace {
 
 constexpr int kViewportLines = 60;
-
-std::vector<std::string> mnemonicList() {
-    std::vector<std::string> mnemonics;
-    for (const auto& entry : kx::OpcodeTable()) {
-        if (!entry.mnemonic.starts_with("?")) {
-            mnemonics.push_back(entry.mnemonic);
-        }
-    }
-    return mnemonics;
-}
 
 // Assembler source with labels, mnemonics, directives, strings (one of them
 // spanning two lines), tabs and the three comment markers.
@@ -64,7 +55,7 @@ std::string generateSource(int lines, const std::vector<std::string>& mnemonics)
 void BM_ColorPass(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     const bool selectAll = state.range(1) != 0;
-    const auto mnemonics = mnemonicList();
+    const auto mnemonics = kx::bench::builtInMnemonics();
     const std::string source = generateSource(lines, mnemonics);
     const kx::DocumentLines doc(source);
     kx::TDrawRules rules = kx::MainEditorRules(mnemonics, {});

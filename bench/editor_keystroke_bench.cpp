@@ -7,35 +7,25 @@
 // "colours:0" is the same editor without rules, Qt's painting alone.
 
 #include "assembler/opcode_table.h"
+#include "builtin_mnemonics.h"
 #include "editor/color_memo.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
-
+#include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> mnemonicList() {
-    std::vector<std::string> mnemonics;
-    for (const auto& entry : kx::OpcodeTable()) {
-        if (!entry.mnemonic.starts_with("?")) {
-            mnemonics.push_back(entry.mnemonic);
-        }
-    }
-    return mnemonics;
-}
 
 // Assembler source with labels, mnemonics, directives, strings, tabs and the
 // three comment markers; the last line has no line break after it.
 QString generateSource(int lines, const std::vector<std::string>& mnemonics) {
     QString text;
     for (int i = 0; i < lines; ++i) {
-        const QString m = QString::fromStdString(mnemonics[static_cast<std::size_t>(i) % mnemonics.size()]);
+        const QString m =
+            QString::fromStdString(mnemonics[static_cast<std::size_t>(i) % mnemonics.size()]);
         const QString n = QString::number(i);
         switch (i % 6) {
         case 0:
@@ -75,7 +65,7 @@ void BM_TypeAtTheEnd(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     const bool full = state.range(1) != 0;
     const bool colours = state.range(2) != 0;
-    const auto mnemonics = mnemonicList();
+    const auto mnemonics = kx::bench::builtInMnemonics();
 
     kx::TColorMemo memo;
     QFont font(QStringLiteral("DejaVu Sans Mono"));
