@@ -13,13 +13,7 @@ bool isBlankChar(char c) {
 }
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlankChar(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlankChar(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return trimmedBy(text, isBlankChar);
 }
 
 // Setting names are plain ASCII; the file's other bytes are Windows-1252.

@@ -20,13 +20,7 @@ bool isBlank(std::string_view text) {
 }
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlankChar(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlankChar(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return trimmedBy(text, isBlankChar);
 }
 
 char upperAscii(char c) {

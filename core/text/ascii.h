@@ -23,6 +23,18 @@ constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The text without the leading and trailing characters `isBlank` accepts.
+template <typename IsBlank>
+constexpr std::string_view trimmedBy(std::string_view text, IsBlank isBlank) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 // Value of a hexadecimal digit of either case, or -1.
 constexpr int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') {

@@ -10,8 +10,8 @@
 #include "disasm/disasm_commands.h"
 #include "editor/color_memo.h"
 #include "editor/editing_commands.h"
-#include "editor/search_dialogs.h"
 #include "editor/memo_positions.h"
+#include "editor/search_dialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,13 +28,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <functional>
 
 namespace kx {
 namespace {
-
-QString withoutAmpersands(QString caption) { return caption.remove(QLatin1Char('&')); }
 
 QString hintFor(const QString& caption, const QString& shortcutText) {
     const QString plain = withoutAmpersands(caption);
@@ -185,17 +182,20 @@ void TForm1::buildMenus() {
     dateiMenu_->setObjectName(QStringLiteral("Datei1"));
     auto* neu = addCommand(dateiMenu_, QStringLiteral("Neu1"), QStringLiteral("&Neu"),
                            QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Strg+N"));
-    auto* open = addCommand(dateiMenu_, QStringLiteral("Oeffnen1"), QStringLiteral("\u00d6&ffnen..."),
-                            QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Strg+O"));
+    auto* open =
+        addCommand(dateiMenu_, QStringLiteral("Oeffnen1"), QStringLiteral("\u00d6&ffnen..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Strg+O"));
     auto* save = addCommand(dateiMenu_, QStringLiteral("Speichern1"), QStringLiteral("&Speichern"),
                             QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Strg+S"));
-    auto* saveAs = addCommand(dateiMenu_, QStringLiteral("Speichernunter1"),
-                              QStringLiteral("Speichern &unter..."), QKeySequence(Qt::CTRL | Qt::Key_U), {});
+    auto* saveAs =
+        addCommand(dateiMenu_, QStringLiteral("Speichernunter1"),
+                   QStringLiteral("Speichern &unter..."), QKeySequence(Qt::CTRL | Qt::Key_U), {});
     dateiMenu_->addSeparator();
     dateiMenu_->addAction(editing_->printAction());
     dateiMenu_->addSeparator();
-    auto* language = addCommand(dateiMenu_, QStringLiteral("Sprache1"), QStringLiteral("S&prache..."),
-                                QKeySequence(Qt::CTRL | Qt::Key_L), QStringLiteral("Strg+L"));
+    auto* language =
+        addCommand(dateiMenu_, QStringLiteral("Sprache1"), QStringLiteral("S&prache..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_L), QStringLiteral("Strg+L"));
     dateiMenu_->addSeparator();
     auto* quit = addCommand(dateiMenu_, QStringLiteral("Ende1"), QStringLiteral("&Ende"), {}, {});
     connect(neu, &QAction::triggered, this, [this] { documents_->Neu1Click(); });
@@ -230,12 +230,14 @@ void TForm1::buildMenus() {
     auto* findNext = addCommand(suchenMenu_, QStringLiteral("Weitersuchen1"),
                                 QStringLiteral("&Weitersuchen"), QKeySequence(Qt::Key_F3), {});
     suchenMenu_->addSeparator();
-    auto* replace = addCommand(suchenMenu_, QStringLiteral("Ersetzen1"), QStringLiteral("&Ersetzen..."),
-                               QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("Strg+H"));
+    auto* replace =
+        addCommand(suchenMenu_, QStringLiteral("Ersetzen1"), QStringLiteral("&Ersetzen..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("Strg+H"));
     connect(search, &QAction::triggered, suchen_, &TSuchen::showDialog);
     connect(findNext, &QAction::triggered, suchen_, &TSuchen::findNext);
     connect(replace, &QAction::triggered, ersetzen_, &TErsetzen::showDialog);
-    auto* label = addCommand(nullptr, QStringLiteral("Markesuchen1"), QStringLiteral("Marke su&chen"), {}, {});
+    auto* label = addCommand(nullptr, QStringLiteral("Markesuchen1"),
+                             QStringLiteral("Marke su&chen"), {}, {});
     connect(label, &QAction::triggered, suchen_, &TSuchen::labelSearch);
     editing_->popupMenu()->addSeparator();
     editing_->popupMenu()->addAction(label);
@@ -256,15 +258,30 @@ void TForm1::buildMenus() {
         void (AssemblerCommands::*handler)();
     };
     const Output outputs[] = {
-        {"Binrcode1", "&Bin\u00e4rcode", {}, "", "BtnAssBin", "&Bin\u00e4rcode",
+        {"Binrcode1",
+         "&Bin\u00e4rcode",
+         {},
+         "",
+         "BtnAssBin",
+         "&Bin\u00e4rcode",
          &AssemblerCommands::Binrcode1Click},
-        {"Dezimalcode1", "&Dezimalcode", QKeySequence(Qt::Key_F9), "F9", "BtnAssDez", "&Dezimalcode",
-         &AssemblerCommands::Dezimalcode1Click},
-        {"Hexadezimalcode1", "&Hexadezimalcode", {}, "", "BtnAssHex", "&Hexadezimalcode",
+        {"Dezimalcode1", "&Dezimalcode", QKeySequence(Qt::Key_F9), "F9", "BtnAssDez",
+         "&Dezimalcode", &AssemblerCommands::Dezimalcode1Click},
+        {"Hexadezimalcode1",
+         "&Hexadezimalcode",
+         {},
+         "",
+         "BtnAssHex",
+         "&Hexadezimalcode",
          &AssemblerCommands::Hexadezimalcode1Click},
         {"Basicinstaller1", "Basic&installer", QKeySequence(Qt::Key_F10), "F10", "BtnAssBasic",
          "&Basicinstaller", &AssemblerCommands::Basicinstaller1Click},
-        {"WavAudio1", "&Wav Audio", {}, "", "WavAudio2", "&Wav Audio",
+        {"WavAudio1",
+         "&Wav Audio",
+         {},
+         "",
+         "WavAudio2",
+         "&Wav Audio",
          &AssemblerCommands::WavAudio1Click},
     };
     for (const Output& output : outputs) {
@@ -278,13 +295,16 @@ void TForm1::buildMenus() {
         auto* drop = addCommand(assembleDropDown_, QString::fromLatin1(output.dropName),
                                 QString::fromUtf8(output.dropCaption), {}, shortcutText);
         const auto handler = output.handler;
-        connect(entry, &QAction::triggered, this, [this, handler] { (assembler_.get()->*handler)(); });
-        connect(drop, &QAction::triggered, this, [this, handler] { (assembler_.get()->*handler)(); });
+        connect(entry, &QAction::triggered, this,
+                [this, handler] { (assembler_.get()->*handler)(); });
+        connect(drop, &QAction::triggered, this,
+                [this, handler] { (assembler_.get()->*handler)(); });
     }
     auto* assemble = addCommand(assemblerMenu_, QStringLiteral("InsFensterassemblieren1"),
                                 QStringLiteral("&Ins Fenster assemblieren"),
                                 QKeySequence(Qt::Key_F6), QStringLiteral("F6"));
-    connect(assemble, &QAction::triggered, this, [this] { assembler_->InsFensterassemblieren1Click(); });
+    connect(assemble, &QAction::triggered, this,
+            [this] { assembler_->InsFensterassemblieren1Click(); });
     assemblerMenu_->addSeparator();
     auto* listing = addCommand(assemblerMenu_, QStringLiteral("Disassemblieren1"),
                                QStringLiteral("&Disassemblieren"), QKeySequence(Qt::Key_F7),
@@ -293,7 +313,8 @@ void TForm1::buildMenus() {
                                   QStringLiteral("Ins &Fenster disassemblieren"),
                                   QKeySequence(Qt::Key_F8), QStringLiteral("F8"));
     connect(listing, &QAction::triggered, this, [this] { disasm_->Disassemblieren1Click(); });
-    connect(intoEditor, &QAction::triggered, this, [this] { disasm_->InsFensterdisassemblieren1Click(); });
+    connect(intoEditor, &QAction::triggered, this,
+            [this] { disasm_->InsFensterdisassemblieren1Click(); });
 
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&?"));
     helpMenu_->setObjectName(QStringLiteral("Fragezeichen1"));
@@ -332,7 +353,8 @@ void TForm1::buildToolBar() {
     bar->addAction(action(QStringLiteral("Sprache1")));
     bar->addSeparator();
     action(QStringLiteral("Suchen2"))->setIcon(glyphIcon(QStringLiteral("?"), QColor(0, 0, 128)));
-    action(QStringLiteral("Ersetzen1"))->setIcon(glyphIcon(QStringLiteral("a\u2192b"), QColor(0, 0, 128)));
+    action(QStringLiteral("Ersetzen1"))
+        ->setIcon(glyphIcon(QStringLiteral("a\u2192b"), QColor(0, 0, 128)));
     bar->addAction(action(QStringLiteral("Suchen2")));
     bar->addAction(action(QStringLiteral("Ersetzen1")));
     bar->addAction(action(QStringLiteral("Rckgngig1")));
@@ -346,14 +368,17 @@ void TForm1::buildToolBar() {
     bar->addSeparator();
     action(QStringLiteral("InsFensterdisassemblieren1"))
         ->setIcon(glyphIcon(QStringLiteral("F8"), QColor(128, 0, 128)));
-    action(QStringLiteral("Disassemblieren1"))->setIcon(glyphIcon(QStringLiteral("F7"), QColor(128, 0, 128)));
+    action(QStringLiteral("Disassemblieren1"))
+        ->setIcon(glyphIcon(QStringLiteral("F7"), QColor(128, 0, 128)));
     bar->addAction(action(QStringLiteral("InsFensterdisassemblieren1")));
     bar->addAction(action(QStringLiteral("Disassemblieren1")));
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("Hilfe1")));
 }
 
-QAction* TForm1::action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* TForm1::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 const std::string& TForm1::errorDescription(int number) const {
     static const std::string none;
@@ -362,11 +387,14 @@ const std::string& TForm1::errorDescription(int number) const {
                : none;
 }
 
-void TForm1::setStatusHint(const QString& text) { SB->setPanelText(1, text); }
+void TForm1::setStatusHint(const QString& text) {
+    SB->setPanelText(1, text);
+}
 
 void TForm1::updateCaretPanel() {
     const MemoPositions positions(*Memo1);
-    SB->setPanelText(0, QStringLiteral("%1 : %2").arg(positions.caretLine() + 1).arg(positions.caretColumn()));
+    SB->setPanelText(
+        0, QStringLiteral("%1 : %2").arg(positions.caretLine() + 1).arg(positions.caretColumn()));
 }
 
 void TForm1::setDocumentSaved(bool saved) {
@@ -375,14 +403,16 @@ void TForm1::setDocumentSaved(bool saved) {
 }
 
 void TForm1::updateTitle() {
-    const QString title = state_.CurrentFile.empty()
-                              ? QStringLiteral("Kestrelix")
-                              : QFileInfo(fromPath(state_.CurrentFile)).fileName() +
-                                    QStringLiteral(" - Kestrelix");
+    const QString title =
+        state_.CurrentFile.empty()
+            ? QStringLiteral("Kestrelix")
+            : QFileInfo(fromPath(state_.CurrentFile)).fileName() + QStringLiteral(" - Kestrelix");
     setWindowTitle(title);
 }
 
-bool TForm1::assemblerModeChecked() const { return action(QStringLiteral("AssemblerModus1"))->isChecked(); }
+bool TForm1::assemblerModeChecked() const {
+    return action(QStringLiteral("AssemblerModus1"))->isChecked();
+}
 
 void TForm1::setModeChecks(bool assemblerMode) {
     action(assemblerMode ? QStringLiteral("AssemblerModus1") : QStringLiteral("BASICModus1"))
@@ -414,7 +444,9 @@ std::vector<std::string> TForm1::editorLines() const {
     return lines;
 }
 
-void TForm1::setEditorLines(const QStringList& lines) { Memo1->setPlainText(lines.join(u'\n')); }
+void TForm1::setEditorLines(const QStringList& lines) {
+    Memo1->setPlainText(lines.join(u'\n'));
+}
 
 int TForm1::editorLength() const {
     const MemoPositions positions(*Memo1);

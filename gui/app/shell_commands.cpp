@@ -17,14 +17,12 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSaveFile>
+#include <QScreen>
 #include <QUrl>
 
 namespace kx {
 namespace {
-
-QString withoutAmpersands(QString caption) { return caption.remove(QLatin1Char('&')); }
 
 // The settings file in its folder, whatever the letter case of its name.
 QString existingSettingsFile(const QString& wanted) {
@@ -93,9 +91,10 @@ void TForm1::startUp() {
 
 void TForm1::loadmnem() {
     mnemonics_.resetMnemonics();
-    const QString file = QDir(fromPath(state_.ProgramDir))
-                             .filePath(state_.CurrentModel == "E500" ? QStringLiteral("Mnemonic500.txt")
-                                                                     : QStringLiteral("Mnemonic.txt"));
+    const QString file =
+        QDir(fromPath(state_.ProgramDir))
+            .filePath(state_.CurrentModel == "E500" ? QStringLiteral("Mnemonic500.txt")
+                                                    : QStringLiteral("Mnemonic.txt"));
     QFile in(file);
     const bool found = in.open(QIODevice::ReadOnly);
     // Without the list the disassembler has no mnemonics to write.
@@ -192,11 +191,12 @@ bool TForm1::speicherini() {
     QSaveFile out(file);
     const std::string text = ini.text();
     if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
         !out.commit()) {
-        prompter_->message(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(file), out.errorString()),
-                           fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
-                           Prompter::Buttons::Ok);
+        prompter_->message(
+            QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(file), out.errorString()),
+            fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
         return false;
     }
     return true;
@@ -205,9 +205,12 @@ bool TForm1::speicherini() {
 void TForm1::ladespr(const QString& requested) {
     QString name = requested;
     if (name.isEmpty() || !QFileInfo(resolveDataFile(name)).isFile()) {
-        const auto chosen = prompter_->openFile(
-            {QStringLiteral("Language"), languagePlace_.folder, {},
-             QStringLiteral("Language files (*.lng)|*.lng|All files (*.*)|*.*"), {}});
+        const auto chosen =
+            prompter_->openFile({QStringLiteral("Language"),
+                                 languagePlace_.folder,
+                                 {},
+                                 QStringLiteral("Language files (*.lng)|*.lng|All files (*.*)|*.*"),
+                                 {}});
         if (!chosen) {
             return;
         }
@@ -352,7 +355,10 @@ void TForm1::Hilfe1Click() {
     }
     const QString title = withoutAmpersands(action(QStringLiteral("Hilfe1"))->text());
     const auto chosen = prompter_->openFile(
-        {title, openPlace_.folder, {}, QStringLiteral("Help files (*.hlp,*.chm)|*.chm;*.hlp|All files (*.*)|*.*"),
+        {title,
+         openPlace_.folder,
+         {},
+         QStringLiteral("Help files (*.hlp,*.chm)|*.chm;*.hlp|All files (*.*)|*.*"),
          QStringLiteral("chm")});
     if (chosen && QFileInfo(*chosen).isFile()) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(*chosen));
@@ -361,19 +367,19 @@ void TForm1::Hilfe1Click() {
 
 void TForm1::Info1Click() {
     const std::string language = state_.LanguageFile.empty() ? "Deutsch.lng" : state_.LanguageFile;
-    const QString page = QDir(fromPath(state_.ProgramDir))
-                             .filePath(QStringLiteral("Hilfe") +
-                                       QFileInfo(fromCp1252(language)).completeBaseName() +
-                                       QStringLiteral(".html"));
+    const QString page =
+        QDir(fromPath(state_.ProgramDir))
+            .filePath(QStringLiteral("Hilfe") + QFileInfo(fromCp1252(language)).completeBaseName() +
+                      QStringLiteral(".html"));
     TInfo info(QFileInfo(page).isFile() ? page : QString(), this);
     info.exec();
 }
 
 bool TForm1::closeSequence() {
     if (!state_.DocumentSaved) {
-        const auto answer =
-            prompter_->message(fromCp1252(state_.Texts.AskSaveNow), fromCp1252(state_.Texts.WarningCaption),
-                               Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+        const auto answer = prompter_->message(
+            fromCp1252(state_.Texts.AskSaveNow), fromCp1252(state_.Texts.WarningCaption),
+            Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
         if (answer == Prompter::Answer::Cancel) {
             return false;
         }

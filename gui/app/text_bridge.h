@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +15,17 @@ inline QString fromCp1252(std::string_view bytes) {
     return QString::fromStdString(cp1252ToUtf8(bytes));
 }
 
-inline Cp1252Encoding toCp1252(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+inline Cp1252Encoding toCp1252(const QString& text) {
+    return utf8ToCp1252(text.toStdString());
+}
 
 inline std::filesystem::path toPath(const QString& name) {
     return std::filesystem::path(name.toStdU16String());
+}
+
+// A menu caption as hints and titles show it: without its "&" marks.
+inline QString withoutAmpersands(QString caption) {
+    return caption.remove(QLatin1Char('&'));
 }
 
 inline QString fromPath(const std::filesystem::path& path) {

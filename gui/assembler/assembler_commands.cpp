@@ -30,8 +30,6 @@ QStringList toQStrings(const std::vector<std::string>& lines) {
     return result;
 }
 
-QString withoutAmpersands(QString caption) { return caption.remove(QLatin1Char('&')); }
-
 } // namespace
 
 bool AssemblerCommands::Assemble() {
@@ -85,9 +83,9 @@ std::optional<QString> AssemblerCommands::chooseOutputFile(const QString& action
     DialogPlace& place = form_.saveDialogPlace();
     // A name typed without extension gets the output's own one, never that of
     // a source file, so an output cannot replace the source by accident.
-    const auto chosen = form_.prompter().saveFile(
-        {withoutAmpersands(form_.action(actionName)->text()), place.folder, QString(),
-         form_.saveFilter(), suffix});
+    const auto chosen =
+        form_.prompter().saveFile({withoutAmpersands(form_.action(actionName)->text()),
+                                   place.folder, QString(), form_.saveFilter(), suffix});
     if (!chosen) {
         return std::nullopt;
     }
@@ -115,7 +113,8 @@ bool AssemblerCommands::writeLines(const QString& path, const QStringList& lines
         encoded.push_back(toCp1252(line).bytes);
     }
     const std::string text = joinLines(encoded);
-    return form_.documents().writeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return form_.documents().writeFile(
+        path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void AssemblerCommands::Binrcode1Click() {
@@ -125,8 +124,8 @@ void AssemblerCommands::Binrcode1Click() {
     }
     fillCodeList();
     const auto& code = assembler_.CodeBuffer();
-    form_.documents().writeFile(
-        *path, QByteArray(reinterpret_cast<const char*>(code.data()), static_cast<qsizetype>(code.size())));
+    form_.documents().writeFile(*path, QByteArray(reinterpret_cast<const char*>(code.data()),
+                                                  static_cast<qsizetype>(code.size())));
 }
 
 void AssemblerCommands::Dezimalcode1Click() {
@@ -168,11 +167,12 @@ void AssemblerCommands::WavAudio1Click() {
                                  Prompter::Icon::None, Prompter::Buttons::Ok);
         return;
     }
-    const ConverterLaunch launch = Bin2WavLaunch(toPath(*path), assembler_.PcDirectiveValue(),
-                                                 assembler_.StartAddress(), assembler_.CodeBuffer(),
-                                                 kCaseSensitiveFileNames);
+    const ConverterLaunch launch =
+        Bin2WavLaunch(toPath(*path), assembler_.PcDirectiveValue(), assembler_.StartAddress(),
+                      assembler_.CodeBuffer(), kCaseSensitiveFileNames);
     const QString input = fromPath(launch.inputFile);
-    const QString output = QDir(fromPath(launch.workingFolder)).filePath(QString::fromStdString(launch.arguments[1]));
+    const QString output =
+        QDir(fromPath(launch.workingFolder)).filePath(QString::fromStdString(launch.arguments[1]));
     // Both the image the converter reads and the sound it writes replace
     // files of these names.
     if (!mayOverwrite(QFileInfo::exists(input) ? input : output)) {
@@ -180,12 +180,13 @@ void AssemblerCommands::WavAudio1Click() {
     }
     fillCodeList();
     const auto& bytes = launch.inputContent;
-    if (!form_.documents().writeFile(
-            input, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))) {
+    if (!form_.documents().writeFile(input, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<qsizetype>(bytes.size())))) {
         return;
     }
     const QString programName = QString::fromStdString(launch.program);
-    QString program = QStandardPaths::findExecutable(programName, {fromPath(form_.state().ProgramDir)});
+    QString program =
+        QStandardPaths::findExecutable(programName, {fromPath(form_.state().ProgramDir)});
     if (program.isEmpty()) {
         program = QStandardPaths::findExecutable(programName);
     }
@@ -196,8 +197,9 @@ void AssemblerCommands::WavAudio1Click() {
     if (program.isEmpty() ||
         !QProcess::startDetached(program, arguments, fromPath(launch.workingFolder))) {
         const QString text =
-            QStringLiteral("Der WAV-Konverter %1 konnte nicht gestartet werden. Das Bin\u00e4rabbild "
-                           "%2 wurde geschrieben.")
+            QStringLiteral(
+                "Der WAV-Konverter %1 konnte nicht gestartet werden. Das Bin\u00e4rabbild "
+                "%2 wurde geschrieben.")
                 .arg(programName, QDir::toNativeSeparators(input));
         form_.setStatusHint(text);
         form_.prompter().message(text, QStringLiteral("Kestrelix"), Prompter::Icon::Error,
