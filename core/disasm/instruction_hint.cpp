@@ -1,5 +1,6 @@
 #include "disasm/instruction_hint.h"
 
+#include "text/ascii.h"
 #include "text/number_literal.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@ namespace kx {
 namespace {
 
 bool endsWord(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::size_t kLpIndex = 128;
 constexpr std::size_t kCalIndex = 224;
@@ -37,15 +37,15 @@ std::string hintWord(std::string_view line, std::size_t column) {
 
 std::string_view hintNumber(std::string_view line, std::size_t column) {
     column = std::min(column, line.size());
-    if (column == 0 || !isDigit(line[column - 1])) {
+    if (column == 0 || !isAsciiDigit(line[column - 1])) {
         return {};
     }
     std::size_t begin = column - 1;
-    while (begin > 0 && isDigit(line[begin - 1])) {
+    while (begin > 0 && isAsciiDigit(line[begin - 1])) {
         --begin;
     }
     std::size_t end = column;
-    while (end < line.size() && isDigit(line[end])) {
+    while (end < line.size() && isAsciiDigit(line[end])) {
         ++end;
     }
     return line.substr(begin, end - begin);

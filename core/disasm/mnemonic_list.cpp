@@ -1,5 +1,7 @@
 #include "disasm/mnemonic_list.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 
 namespace kx {
@@ -20,9 +22,6 @@ void MnemonicTable::resetMnemonics() {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The index before the first TAB: one to three decimal digits, 0 to 260.
 bool parseIndex(std::string_view text, std::size_t& index) {
@@ -31,7 +30,7 @@ bool parseIndex(std::string_view text, std::size_t& index) {
     }
     std::size_t value = 0;
     for (const char c : text) {
-        if (!isDigit(c)) {
+        if (!isAsciiDigit(c)) {
             return false;
         }
         value = value * 10 + static_cast<std::size_t>(c - '0');
@@ -70,7 +69,7 @@ MnemonicLoadResult loadMnemonicLines(MnemonicTable& table, std::span<const std::
         const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
         std::size_t index = 0;
         if (tab2 == std::string_view::npos || !parseIndex(line.substr(0, tab1), index) ||
-            tab2 + 1 >= line.size() || !isDigit(line[tab2 + 1])) {
+            tab2 + 1 >= line.size() || !isAsciiDigit(line[tab2 + 1])) {
             result.skippedLines.push_back(n + 1);
             continue;
         }

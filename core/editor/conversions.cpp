@@ -3,6 +3,8 @@
 #include "text/filters.h"
 #include "text/number_literal.h"
 
+#include "text/ascii.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -14,12 +16,9 @@ struct Run {
     std::size_t length = 0;
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool isHexRunChar(char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '&' || c == 'h';
+    return isAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '&' || c == 'h';
 }
 
 // The run around the caret: the whole stretch holding the character before
@@ -87,7 +86,7 @@ ConversionResult replaced(ConversionResult result, std::size_t start, std::size_
 }
 
 ConversionResult convertDigitRun(CaretConversion kind, std::string_view text, std::size_t caret) {
-    const Run run = runAt(text, caret, isDigit);
+    const Run run = runAt(text, caret, isAsciiDigit);
     ConversionResult result;
     result.runStart = run.start;
     result.runLength = run.length;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "basic/command_table.h"
+#include "basic/model_profile.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// Bytes a BASIC program takes in an image body: every line's record plus
+// the 0x0D that closes it (header and end byte not counted).
+std::size_t basicProgramSize(const ModelProfile& model, const CommandTables& tables,
+                             std::span<const std::string> lines);
+
+// The pocket computer takes a line record of at most 80 bytes.
+inline constexpr std::size_t kBasicLineLimit = 80;
+bool exceedsLineLimit(const ModelProfile& model, const CommandTables& tables, std::string_view line);
+
+} // namespace kx
