@@ -1,8 +1,8 @@
 #include "asm_command.h"
 
-#include "app/language_file.h"
-#include "assembler/assembler.h"
 #include "assembler/code_output.h"
+#include "basic/sbx_image.h"
+#include "basic_data.h"
 #include "cli_support.h"
 #include "text/cp1252.h"
 #include "text/file_io.h"
@@ -14,31 +14,10 @@ namespace kx::cli {
 
 const char* const kAsmUsage =
     "kestrelix-cli asm [--format dec|hex|bin|basic|report] [-o FILE] [--lang FILE] SOURCE";
+const char* const kAsmSbxUsage =
+    "kestrelix-cli asm --format sbx [--model M] [--data DIR] -o FILE.sbx [--lang FILE] SOURCE";
 
 namespace {
-
-// The language file whose error descriptions follow each message: the one
-// named, else the German file of the data folder when there is one.
-LanguageTexts loadLanguage(const std::optional<std::string>& named) {
-    std::filesystem::path path;
-    if (named) {
-        path = *named;
-    } else {
-        path = programDir("Deutsch.lng") / "Deutsch.lng";
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
-            return {};
-        }
-    }
-    const std::string bytes = readInput(path.string());
-    LanguageTexts texts = readLanguageTexts(splitLines(bytes));
-    if (!texts.complete()) {
-        std::fprintf(stderr, "kestrelix-cli: %s is incomplete: its first %zu lines must all hold text\n",
-                     path.string().c_str(), LanguageTexts::kLineCount);
-        return {};
-    }
-    return texts;
-}
 
 std::string errorText(const AssemblerError& error, const LanguageTexts& language) {
     const std::string& description =
@@ -46,9 +25,12 @@ std::string errorText(const AssemblerError& error, const LanguageTexts& language
     return description.empty() ? error.message : error.message + " - " + description;
 }
 
-std::string formatOutput(const std::string& format, const Assembler& assembler,
-                         const std::vector<std::string_view>& source) {
+std::string formatOutput(const std::string& format, const ModelProfile& model,
+                         const Assembler& assembler, const std::vector<std::string_view>& source) {
     const auto& code = assembler.CodeBuffer();
+    if (format == "sbx") {
+        return writeCodeImage(model, assembler.StartAddress(), code);
+    }
     if (format == "bin") {
         return std::string(code.begin(), code.end());
     }
@@ -66,31 +48,66 @@ std::string formatOutput(const std::string& format, const Assembler& assembler,
 
 } // namespace
 
+LanguageTexts loadErrorLanguage(const std::optional<std::string>& named,
+                                const std::optional<std::string>& dataOption) {
+    std::filesystem::path path;
+    if (named) {
+        path = *named;
+    } else {
+        path = dataFile(dataOption, "Deutsch.lng");
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            return {};
+        }
+    }
+    const std::string bytes = readInput(path.string());
+    LanguageTexts texts = readLanguageTexts(splitLines(bytes));
+    if (!texts.complete()) {
+        std::fprintf(stderr,
+                     "kestrelix-cli: %s is incomplete: its first %zu lines must all hold text\n",
+                     path.string().c_str(), LanguageTexts::kLineCount);
+        return {};
+    }
+    return texts;
+}
+
+void printAssemblerError(const AssemblerError& error, const LanguageTexts& language) {
+    // Messages are for a person at a terminal: UTF-8, like the rest of it.
+    const std::string text = cp1252ToUtf8(errorText(error, language));
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 int runAsm(std::vector<std::string> args) {
     Arguments arguments(std::move(args));
     const std::string format = arguments.option("--format").value_or("dec");
     const std::optional<std::string> output = arguments.option("--output", "-o");
     const std::optional<std::string> languageFile = arguments.option("--lang");
+    // The model only decides the header of a machine-code image.
+    const ModelProfile& model =
+        modelNamed(arguments.option("--model").value_or(std::string(kDefaultModel)));
+    const std::optional<std::string> dataOption = arguments.option("--data");
     const std::vector<std::string> operands = arguments.operands();
     if (format != "dec" && format != "hex" && format != "bin" && format != "basic" &&
-        format != "report") {
-        throw UsageError{"unknown format '" + format + "' (dec, hex, bin, basic or report)"};
+        format != "report" && format != "sbx") {
+        throw UsageError{"unknown format '" + format + "' (dec, hex, bin, basic, report or sbx)"};
     }
     if (operands.size() != 1) {
-        throw UsageError{operands.empty() ? "no source file given" : "more than one source file given"};
+        throw UsageError{operands.empty() ? "no source file given"
+                                          : "more than one source file given"};
+    }
+    if (format == "sbx" && !output) {
+        throw UsageError{"--format sbx writes a binary image: name the file with -o"};
     }
 
-    const LanguageTexts language = loadLanguage(languageFile);
+    const LanguageTexts language = loadErrorLanguage(languageFile, dataOption);
     const std::string text = readInput(operands[0]);
     const std::vector<std::string_view> source = splitLineViews(text);
     Assembler assembler;
     if (!assembler.Assemble(source)) {
-        // Messages are for a person at a terminal: UTF-8, like the rest of it.
-        const std::string text = cp1252ToUtf8(errorText(*assembler.lastError(), language));
-        std::fprintf(stderr, "%s\n", text.c_str());
+        printAssemblerError(*assembler.lastError(), language);
         return kExitFailed;
     }
-    writeOutput(output, formatOutput(format, assembler, source));
+    writeOutput(output, formatOutput(format, model, assembler, source));
     return kExitOk;
 }
 

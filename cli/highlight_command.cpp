@@ -1,7 +1,7 @@
 #include "highlight_command.h"
 
+#include "basic_data.h"
 #include "cli_support.h"
-#include "disasm/mnemonic_list.h"
 #include "editor/color_pass.h"
 #include "editor/color_rules.h"
 #include "text/cp1252.h"
@@ -77,7 +77,8 @@ std::string htmlPage(const std::string& text, const std::vector<ColorRun>& runs,
             continue;
         }
         plain(start);
-        body += "<span style=\"color:" + hexColor(run.rgb) + (run.bold ? ";font-weight:bold" : "") + "\">";
+        body += "<span style=\"color:" + hexColor(run.rgb) + (run.bold ? ";font-weight:bold" : "") +
+                "\">";
         plain(end);
         body += "</span>";
     }
@@ -88,28 +89,14 @@ std::string htmlPage(const std::string& text, const std::vector<ColorRun>& runs,
            body + "</pre></body></html>\n";
 }
 
-// The mnemonics the editor's first rule gains from the model's list, as the
-// program loads them; none when the list is missing.
-std::vector<std::string> listedMnemonics(const std::filesystem::path& dataDir, const std::string& model) {
-    const std::filesystem::path file = dataDir / (model == "E500" ? "Mnemonic500.txt" : "Mnemonic.txt");
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        std::fprintf(stderr, "kestrelix-cli: no mnemonic list %s; mnemonics stay uncoloured\n",
-                     file.string().c_str());
-        return {};
-    }
-    MnemonicTable table;
-    const std::vector<std::string> lines = splitLines(readInput(file.string()));
-    return loadMnemonicLines(table, lines).keywords;
-}
-
 } // namespace
 
 int runHighlight(std::vector<std::string> args) {
     Arguments arguments(std::move(args));
     const bool basic = arguments.flag("--basic");
     const bool html = arguments.flag("--html");
-    const std::string model = arguments.option("--model").value_or("1360");
+    const ModelProfile& model =
+        modelNamed(arguments.option("--model").value_or(std::string(kDefaultModel)));
     const std::optional<std::string> dataOption = arguments.option("--data");
     const std::vector<std::string> operands = arguments.operands();
     if (operands.size() != 1) {
@@ -121,10 +108,15 @@ int runHighlight(std::vector<std::string> args) {
 
     // The editor's six rules in the chosen mode, with the keywords the
     // program loads from the data folder.
-    const std::filesystem::path dataDir =
-        dataOption ? std::filesystem::path(*dataOption) : programDir("Deutsch.lng");
-    const std::vector<std::string> mnemonics = listedMnemonics(dataDir, model);
-    TDrawRules rules = MainEditorRules(mnemonics, {}, basic ? EditingMode::Basic : EditingMode::Assembler);
+    std::vector<std::string> mnemonics;
+    if (std::optional<MnemonicList> list = findMnemonicList(dataOption, model)) {
+        mnemonics = std::move(list->keywords);
+    } else {
+        std::fprintf(stderr, "kestrelix-cli: no mnemonic list %s; mnemonics stay uncoloured\n",
+                     dataFile(dataOption, model.mnemonicFile).string().c_str());
+    }
+    TDrawRules rules =
+        MainEditorRules(mnemonics, {}, basic ? EditingMode::Basic : EditingMode::Assembler);
     ColorPassInput input;
     input.text = document.all();
     input.firstLine = 0;

@@ -2,8 +2,12 @@
 // scripts and builds. Same engines, same bytes as the desktop program.
 
 #include "asm_command.h"
-#include "highlight_command.h"
 #include "cli_support.h"
+#include "disasm_command.h"
+#include "highlight_command.h"
+#include "renum_command.h"
+#include "sbx_command.h"
+#include "size_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,18 +31,40 @@ void printHelp() {
         "      -o FILE          write to FILE instead of standard output\n"
         "      --lang FILE      language file for the error descriptions\n"
         "  %s\n"
+        "      Assemble into a Shuttlebox machine-code image; the model decides its header.\n"
+        "  %s\n"
+        "      Disassemble a decimal code list (one byte per line) or a binary file\n"
+        "      into source lines (mnemonic TAB operand, comments carried along).\n"
+        "      --listing        address listing instead: address, opcode, mnemonic, operand\n"
+        "      --start ADDR     first address of the listing (16384, &4000 or H4000)\n"
+        "  %s\n"
+        "      BASIC text to a tokenized Shuttlebox image of the model.\n"
+        "  %s\n"
+        "      Shuttlebox image to BASIC text, or machine code to a decimal code list\n"
+        "      (--disassemble: source under an ORG line). A file without image header\n"
+        "      needs --basic MODEL or --code ADDR (--model then picks the mnemonics).\n"
+        "  %s\n"
+        "      Renumber a BASIC program from N in steps of S, jump targets included;\n"
+        "      a jump to no line of the program is reported and left as it was.\n"
+        "  %s\n"
+        "      Program size in bytes: tokenized BASIC for .bas, .prg and .sub files,\n"
+        "      machine code for everything else (--basic and --asm decide instead).\n"
+        "  %s\n"
         "      Print the colour runs the editor draws for FILE: start, end (inclusive;\n"
         "      a line break counts two), #RRGGBB and 1 for a bold keyword, per line.\n"
         "      --basic          BASIC mode instead of assembler mode\n"
-        "      --model M        the pocket computer whose lists apply (default 1360)\n"
-        "      --data DIR       read the lists from DIR instead of the data folder\n"
         "      --html           a standalone HTML page of the source in those colours\n"
         "  kestrelix-cli --help | --version\n"
         "\n"
+        "Models (--model, --basic): 1350, 1360 (default), 1403, 1475, E500, 1260, 1401,\n"
+        "1402, 1421. --data DIR reads the mnemonic lists, BASIC command tables and\n"
+        "language file from DIR instead of the data folder.\n"
         "Text output is Windows-1252 with CR LF line ends.\n"
-        "Exit status: 0 success, 1 the source has an error (reported on standard error),\n"
+        "Exit status: 0 success, 1 the input has an error (reported on standard error),\n"
         "2 wrong usage or a file that cannot be read or written.\n",
-        KX_VERSION, kx::cli::kAsmUsage, kx::cli::kHighlightUsage);
+        KX_VERSION, kx::cli::kAsmUsage, kx::cli::kAsmSbxUsage, kx::cli::kDisasmUsage,
+        kx::cli::kSbxEncodeUsage, kx::cli::kSbxDecodeUsage, kx::cli::kRenumUsage,
+        kx::cli::kSizeUsage, kx::cli::kHighlightUsage);
 }
 
 } // namespace
@@ -59,11 +85,32 @@ int main(int argc, char** argv) {
         std::printf("kestrelix-cli %s\n", KX_VERSION);
         return kx::cli::kExitOk;
     }
-    const char* usage = "kestrelix-cli --help";
+    std::string usage = "kestrelix-cli --help";
     try {
         if (command == "asm") {
-            usage = kx::cli::kAsmUsage;
+            usage = std::string(kx::cli::kAsmUsage) + "\n       " + kx::cli::kAsmSbxUsage;
             return kx::cli::runAsm(std::move(args));
+        }
+        if (command == "disasm") {
+            usage = kx::cli::kDisasmUsage;
+            return kx::cli::runDisasm(std::move(args));
+        }
+        if (command == "sbx") {
+            usage = kx::cli::kSbxUsage;
+            if (!args.empty() && args.front() == "encode") {
+                usage = kx::cli::kSbxEncodeUsage;
+            } else if (!args.empty() && args.front() == "decode") {
+                usage = kx::cli::kSbxDecodeUsage;
+            }
+            return kx::cli::runSbx(std::move(args));
+        }
+        if (command == "renum") {
+            usage = kx::cli::kRenumUsage;
+            return kx::cli::runRenum(std::move(args));
+        }
+        if (command == "size") {
+            usage = kx::cli::kSizeUsage;
+            return kx::cli::runSize(std::move(args));
         }
         if (command == "highlight") {
             usage = kx::cli::kHighlightUsage;
@@ -73,7 +120,8 @@ int main(int argc, char** argv) {
                      command.c_str());
         return kx::cli::kExitUsage;
     } catch (const kx::cli::UsageError& error) {
-        std::fprintf(stderr, "kestrelix-cli: %s\nusage: %s\n", error.message.c_str(), usage);
+        std::fprintf(stderr, "kestrelix-cli: %s\nusage: %s\n", error.message.c_str(),
+                     usage.c_str());
         return kx::cli::kExitUsage;
     } catch (const kx::cli::FileError& error) {
         std::fprintf(stderr, "kestrelix-cli: %s\n", error.message.c_str());

@@ -11,7 +11,9 @@ namespace {
 constexpr std::size_t kTableLines = 256;
 constexpr std::size_t kTextStart = 4; // the first four characters hold the code by convention
 
-bool isUsed(const std::string& entry) { return !entry.empty() && entry != kUnusedCode; }
+bool isUsed(const std::string& entry) {
+    return !entry.empty() && entry != kUnusedCode;
+}
 
 // A three-digit code at the start of a second-table line.
 std::optional<std::uint8_t> secondTableCode(std::string_view line) {

@@ -45,8 +45,12 @@ std::string modelIdFromCaption(std::string_view caption) {
     return plain.size() > 3 ? plain.substr(3, 4) : std::string();
 }
 
-std::string commandFileName(std::string_view id) { return "Befehle" + std::string(id) + ".txt"; }
+std::string commandFileName(std::string_view id) {
+    return "Befehle" + std::string(id) + ".txt";
+}
 
-std::string completionFileName(std::string_view id) { return "Abk" + std::string(id) + ".txt"; }
+std::string completionFileName(std::string_view id) {
+    return "Abk" + std::string(id) + ".txt";
+}
 
 } // namespace kx

@@ -10,9 +10,9 @@ namespace kx {
 
 // How a model stores BASIC keywords in a tokenized image.
 enum class TokenForm {
-    OneByte,      // the command's code itself
-    Prefixed,     // 0xFE followed by the code
-    OneByteOrEF,  // one byte; the second table's commands as 0xEF, code
+    OneByte,     // the command's code itself
+    Prefixed,    // 0xFE followed by the code
+    OneByteOrEF, // one byte; the second table's commands as 0xEF, code
 };
 
 // What distinguishes one pocket computer from another in the program.

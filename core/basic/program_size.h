@@ -11,12 +11,16 @@
 namespace kx {
 
 // Bytes a BASIC program takes in an image body: every line's record plus
-// the 0x0D that closes it (header and end byte not counted).
+// the 0x0D that closes it (header and end byte not counted). A line that
+// cannot be stored counts the bytes its record would take. Without a loaded
+// command table keywords count as text; callers refuse first.
 std::size_t basicProgramSize(const ModelProfile& model, const CommandTables& tables,
                              std::span<const std::string> lines);
 
-// The pocket computer takes a line record of at most 80 bytes.
+// The pocket computer takes a line record of at most 80 bytes. Without a
+// loaded command table no line can be measured and none exceeds.
 inline constexpr std::size_t kBasicLineLimit = 80;
-bool exceedsLineLimit(const ModelProfile& model, const CommandTables& tables, std::string_view line);
+bool exceedsLineLimit(const ModelProfile& model, const CommandTables& tables,
+                      std::string_view line);
 
 } // namespace kx

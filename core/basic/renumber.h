@@ -31,7 +31,7 @@ struct RenumberNotFound {
 
 struct RenumberResult {
     RenumberRefusal refusal = RenumberRefusal::None;
-    std::vector<std::string> lines; // unchanged when refused
+    std::vector<std::string> lines;         // unchanged when refused
     std::vector<RenumberNotFound> notFound; // in line order
 };
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kx {
@@ -39,8 +40,38 @@ struct LineRecord {
     std::uint64_t value = 0; // the number that does not fit, or the body length
 };
 
-// gensbx: one line of BASIC text as the model's line record.
+// gensbx: one line of BASIC text as the model's line record. Keywords are
+// matched exactly (letter case counts) and only where blanks set them off;
+// text inside double quotes stays as it is. A line that cannot be stored
+// has empty `bytes` and says why in `error`.
 LineRecord gensbx(const ModelProfile& model, const CommandTables& tables, std::string_view line);
+
+// gensbx for many lines of one model: the keyword lookup is built once. The
+// tables must outlive the encoder.
+class BasicLineEncoder {
+public:
+    BasicLineEncoder(const ModelProfile& model, const CommandTables& tables);
+
+    LineRecord encode(std::string_view line) const;
+    // The bytes the line's record takes, counted also for a line that cannot
+    // be stored (its oversized numbers still take their two or three bytes).
+    std::size_t recordSize(std::string_view line) const;
+
+    // The first code whose entry is `word`, and how many entries are `word`.
+    struct Keyword {
+        std::uint8_t code = 0;
+        int count = 0;
+    };
+
+private:
+    struct Encoded;
+    Encoded encodeLine(std::string_view line) const;
+
+    const ModelProfile& model_;
+    // Keys view the tables' own strings.
+    std::unordered_map<std::string_view, Keyword> first_;
+    std::unordered_map<std::string_view, Keyword> second_;
+};
 
 // A line that stopped an image from being written.
 struct ImageLineError {
@@ -59,7 +90,9 @@ struct BasicImage {
 BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& tables,
                            std::span<const std::string> lines);
 
-// A machine-code image: the 16-byte header and the code.
+// A machine-code image: the 16-byte header and the code. The header holds
+// the length in 16 bits; code beyond 65535 bytes (more than the assembler
+// ever makes) is left out so that header and body agree.
 std::string writeCodeImage(const ModelProfile& model, std::uint16_t startAddress,
                            std::span<const std::uint8_t> code);
 
@@ -91,7 +124,8 @@ std::string decodeImage(const ImageHeader& header, bool hasHeader, const ModelPr
                         const CommandTables& tables, std::span<const std::uint8_t> body);
 
 // One BASIC record (number, length, body and its closing 0x0D) as text ending
-// in CR LF.
+// in CR LF. Never reads outside the record: a token prefix or a binary line
+// number cut short by the record's end stays as plain characters.
 std::string decodeRecord(const ModelProfile& model, const CommandTables& tables,
                          std::span<const std::uint8_t> record);
 

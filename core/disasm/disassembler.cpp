@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 namespace kx {
 
@@ -31,6 +32,23 @@ void takeComment(std::string_view line, std::string& comment) {
         comment.push_back(*it);
     }
     comment.append(it + 1, line.end());
+}
+
+// The operand of `count` bytes from line `i` on, in the table's byte order;
+// bytes outside `available` lines count as 0.
+std::uint64_t operandValue(const MnemonicTable& table, std::span<const std::string> lines,
+                           std::size_t i, std::size_t count,
+                           const std::function<bool(std::size_t)>& available) {
+    std::uint64_t value = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint64_t byte = available(i + k) ? codeLineValue(lines[i + k]).value_or(0) : 0;
+        if (table.operandLayout() == OperandLayout::LowByteFirst) {
+            value |= byte << (8 * k);
+        } else {
+            value = value * 256 + byte;
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -86,18 +104,17 @@ std::vector<std::string> disassembleListing(const MnemonicTable& table,
             std::to_string(address) + '\t' + std::to_string(opcode) + '\t' + entry.mnemonic;
         ++i;
         ++address;
-        if (entry.byteCount == 2) {
+        const std::size_t operand = table.operandBytes(entry.byteCount);
+        if (operand == 1) {
             if (i < lines.size()) {
                 text += '\t' + nurzahlen(lines[i]);
             }
-            ++i;
-            ++address;
-        } else if (entry.byteCount == 3) {
-            const unsigned word = byteOr0(lines, i) * 256u + byteOr0(lines, i + 1);
-            text += '\t' + std::to_string(word);
-            i += 2;
-            address += 2;
+        } else if (operand > 1) {
+            const auto exists = [&](std::size_t k) { return k < lines.size(); };
+            text += '\t' + std::to_string(operandValue(table, lines, i, operand, exists));
         }
+        i += operand;
+        address += static_cast<std::int64_t>(operand);
         out.push_back(std::move(text));
     }
     return out;
@@ -146,25 +163,21 @@ std::vector<std::string> disassembleToSource(const MnemonicTable& table,
         takeComment(line, comment);
         std::string text = entry.mnemonic;
         ++i;
-        if (entry.byteCount == 2) {
+        const std::size_t operand = table.operandBytes(entry.byteCount);
+        if (operand == 1) {
             if (inRange(i)) {
                 text += '\t' + nurzahlen(lines[i]);
                 takeComment(lines[i], comment);
                 ++i;
             }
-        } else if (entry.byteCount == 3) {
-            unsigned high = 0;
-            unsigned low = 0;
-            if (inRange(i)) {
-                high = codeLineValue(lines[i]).value_or(0);
-                takeComment(lines[i], comment);
+        } else if (operand > 1) {
+            text += '\t' + std::to_string(operandValue(table, lines, i, operand, inRange));
+            for (std::size_t k = 0; k < operand; ++k) {
+                if (inRange(i + k)) {
+                    takeComment(lines[i + k], comment);
+                }
             }
-            if (inRange(i + 1)) {
-                low = codeLineValue(lines[i + 1]).value_or(0);
-                takeComment(lines[i + 1], comment);
-            }
-            text += '\t' + std::to_string(high * 256 + low);
-            i += 2;
+            i += operand;
         }
         if (comment.size() > 1) {
             text += comment;

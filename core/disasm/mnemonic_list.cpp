@@ -14,6 +14,13 @@ MnemonicTable::MnemonicTable() {
     resetMnemonics();
 }
 
+std::size_t MnemonicTable::operandBytes(std::uint8_t byteCount) const {
+    if (layout_ == OperandLayout::LowByteFirst) {
+        return byteCount >= 2 && byteCount <= 9 ? byteCount - 1u : 0u;
+    }
+    return byteCount == 2 ? 1 : byteCount == 3 ? 2 : 0;
+}
+
 void MnemonicTable::resetMnemonics() {
     for (std::size_t i = 0; i < kSize; ++i) {
         entries_[i].mnemonic = mnemonicPlaceholder(i);
@@ -21,7 +28,6 @@ void MnemonicTable::resetMnemonics() {
 }
 
 namespace {
-
 
 // The index before the first TAB: one to three decimal digits, 0 to 260.
 bool parseIndex(std::string_view text, std::size_t& index) {

@@ -21,6 +21,15 @@ struct MnemonicEntry {
 // "?" + decimal index + "?".
 std::string mnemonicPlaceholder(std::size_t index);
 
+// How an instruction's operand bytes follow its opcode. The SC61860 has one
+// byte or a word stored high byte first; the PC-E500's SC62015 stores
+// addresses of up to 20 bits low byte first, in instructions of up to five
+// bytes.
+enum class OperandLayout {
+    HighByteFirst, // byte count 2: one operand byte, 3: a word high first, else none
+    LowByteFirst,  // byte count n from 2 to 9: n - 1 operand bytes, lowest first
+};
+
 class MnemonicTable {
 public:
     static constexpr std::size_t kSize = 261;
@@ -34,8 +43,14 @@ public:
     // Sets every mnemonic to its placeholder; descriptions and byte counts stay.
     void resetMnemonics();
 
+    OperandLayout operandLayout() const { return layout_; }
+    void setOperandLayout(OperandLayout layout) { layout_ = layout; }
+    // Operand bytes after the opcode of an entry with this byte count.
+    std::size_t operandBytes(std::uint8_t byteCount) const;
+
 private:
     std::array<MnemonicEntry, kSize> entries_;
+    OperandLayout layout_ = OperandLayout::HighByteFirst;
 };
 
 struct MnemonicLoadResult {

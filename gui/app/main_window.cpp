@@ -6,7 +6,11 @@
 #include "assembler/assembler_commands.h"
 #include "assembler/disassembler_window.h"
 #include "assembler/report_window.h"
+#include "basic/basic_commands.h"
 #include "basic/document_commands.h"
+#include "basic/image_commands.h"
+#include "basic/model_commands.h"
+#include "macros/insertion_commands.h"
 #include "disasm/disasm_commands.h"
 #include "editor/color_memo.h"
 #include "editor/editing_commands.h"
@@ -118,11 +122,15 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
     documents_ = std::make_unique<DocumentCommands>(*this);
     assembler_ = std::make_unique<AssemblerCommands>(*this);
     disasm_ = std::make_unique<DisasmCommands>(*this);
+    images_ = std::make_unique<ImageCommands>(*this);
     disassembler_ = new TDisassembler(this);
     report_ = new TReportForm(this);
 
     buildEditor();
     editing_ = new EditingCommands(*this);
+    insertion_ = new InsertionCommands(*this);
+    models_ = new ModelCommands(*this);
+    basic_ = new BasicCommands(*this);
     suchen_ = new TSuchen(*Memo1, *prompter_, state_.Texts, this);
     ersetzen_ = new TErsetzen(*Memo1, *prompter_, state_.Texts, this);
     buildMenus();
@@ -161,6 +169,11 @@ void TForm1::buildEditor() {
 
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { setDocumentSaved(false); });
     connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::updateCaretPanel);
+    connect(SB, &TStatusBar::panelRightClicked, this, [this](int panel, QPoint at) {
+        if (panel == 3) {
+            models_->showModelMenu(at);
+        }
+    });
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption,
@@ -196,6 +209,7 @@ void TForm1::buildMenus() {
     auto* language =
         addCommand(dateiMenu_, QStringLiteral("Sprache1"), QStringLiteral("S&prache..."),
                    QKeySequence(Qt::CTRL | Qt::Key_L), QStringLiteral("Strg+L"));
+    models_->addModelMenu(dateiMenu_);
     dateiMenu_->addSeparator();
     auto* quit = addCommand(dateiMenu_, QStringLiteral("Ende1"), QStringLiteral("&Ende"), {}, {});
     connect(neu, &QAction::triggered, this, [this] { documents_->Neu1Click(); });
@@ -222,6 +236,10 @@ void TForm1::buildMenus() {
     asmMode->setChecked(true);
     bearbeitenMenu_->addSeparator();
     editing_->addOptionEntries(bearbeitenMenu_);
+    bearbeitenMenu_->addAction(basic_->lineLimitAction());
+    bearbeitenMenu_->addSeparator();
+    insertion_->addInstructionMenu(bearbeitenMenu_, QStringLiteral("Einsetzen1"));
+    models_->addBasicMenu(bearbeitenMenu_, QStringLiteral("BASIC1"));
 
     suchenMenu_ = menuBar()->addMenu(QStringLiteral("&Suchen"));
     suchenMenu_->setObjectName(QStringLiteral("Suchen1"));
@@ -241,6 +259,9 @@ void TForm1::buildMenus() {
     connect(label, &QAction::triggered, suchen_, &TSuchen::labelSearch);
     editing_->popupMenu()->addSeparator();
     editing_->popupMenu()->addAction(label);
+    editing_->popupMenu()->addSeparator();
+    insertion_->addInstructionMenu(editing_->popupMenu(), QStringLiteral("Einsetzen2"));
+    models_->addBasicMenu(editing_->popupMenu(), QStringLiteral("BASIC2"));
 
     assemblerMenu_ = menuBar()->addMenu(QStringLiteral("&Assembler"));
     assemblerMenu_->setObjectName(QStringLiteral("Assembler1"));
@@ -316,6 +337,8 @@ void TForm1::buildMenus() {
     connect(intoEditor, &QAction::triggered, this,
             [this] { disasm_->InsFensterdisassemblieren1Click(); });
 
+    buildExtrasMenu();
+
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&?"));
     helpMenu_->setObjectName(QStringLiteral("Fragezeichen1"));
     auto* help = addCommand(helpMenu_, QStringLiteral("Hilfe1"), QStringLiteral("&Hilfe"),
@@ -325,6 +348,29 @@ void TForm1::buildMenus() {
                             QKeySequence(Qt::CTRL | Qt::Key_I), {});
     connect(help, &QAction::triggered, this, &TForm1::Hilfe1Click);
     connect(info, &QAction::triggered, this, &TForm1::Info1Click);
+}
+
+void TForm1::buildExtrasMenu() {
+    extrasMenu_ = menuBar()->addMenu(QStringLiteral("&Extras"));
+    extrasMenu_->setObjectName(QStringLiteral("Extras1"));
+    auto* renum = addCommand(extrasMenu_, QStringLiteral("BasicRENUM1"), QStringLiteral("Basic &RENUM"),
+                             QKeySequence(Qt::Key_F12), QStringLiteral("F12"));
+    auto* size = addCommand(extrasMenu_, QStringLiteral("Programmgreberechnen1"),
+                            QStringLiteral("&Programmgr\u00f6\u00dfe berechnen"),
+                            QKeySequence(Qt::CTRL | Qt::Key_F12), {});
+    connect(renum, &QAction::triggered, basic_, &BasicCommands::BasicRENUM1Click);
+    connect(size, &QAction::triggered, basic_, &BasicCommands::Programmgreberechnen1Click);
+    connect(extrasMenu_, &QMenu::aboutToShow, this, &TForm1::enableAssemblerEntries);
+}
+
+void TForm1::enableAssemblerEntries() {
+    // Assembling or disassembling an empty editor gives nothing to look at.
+    const bool hasText = !Memo1->document()->isEmpty();
+    const bool mnemonicsLoaded = mnemonicListFound_;
+    assemblierenZuMenu_->menuAction()->setEnabled(hasText);
+    action(QStringLiteral("InsFensterassemblieren1"))->setEnabled(hasText);
+    action(QStringLiteral("Disassemblieren1"))->setEnabled(hasText && mnemonicsLoaded);
+    action(QStringLiteral("InsFensterdisassemblieren1"))->setEnabled(hasText && mnemonicsLoaded);
 }
 
 void TForm1::buildToolBar() {
@@ -372,6 +418,14 @@ void TForm1::buildToolBar() {
         ->setIcon(glyphIcon(QStringLiteral("F7"), QColor(128, 0, 128)));
     bar->addAction(action(QStringLiteral("InsFensterdisassemblieren1")));
     bar->addAction(action(QStringLiteral("Disassemblieren1")));
+    bar->addSeparator();
+    // The button's hint is shorter than the menu entry's caption.
+    auto* renum = new QAction(glyphIcon(QStringLiteral("RN"), QColor(0, 0, 128)), QStringLiteral("Renum"), this);
+    renum->setObjectName(QStringLiteral("BtnRenum"));
+    renum->setToolTip(QStringLiteral("Renum - F12"));
+    renum->setStatusTip(renum->toolTip());
+    connect(renum, &QAction::triggered, basic_, &BasicCommands::BasicRENUM1Click);
+    bar->addAction(renum);
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("Hilfe1")));
 }
@@ -446,6 +500,14 @@ std::vector<std::string> TForm1::editorLines() const {
 
 void TForm1::setEditorLines(const QStringList& lines) {
     Memo1->setPlainText(lines.join(u'\n'));
+}
+
+void TForm1::replaceEditorText(const QStringList& lines) {
+    QTextCursor cursor(Memo1->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(lines.join(u'\n'));
+    cursor.endEditBlock();
 }
 
 int TForm1::editorLength() const {

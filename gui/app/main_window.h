@@ -23,6 +23,10 @@ class QToolButton;
 namespace kx {
 
 class AssemblerCommands;
+class BasicCommands;
+class ImageCommands;
+class InsertionCommands;
+class ModelCommands;
 class DisasmCommands;
 class DocumentCommands;
 class EditingCommands;
@@ -74,6 +78,11 @@ public:
     AssemblerCommands& assembler() { return *assembler_; }
     EditingCommands& editing() { return *editing_; }
     DisasmCommands& disasm() { return *disasm_; }
+    ModelCommands& models() { return *models_; }
+    const ModelCommands& models() const { return *models_; }
+    InsertionCommands& insertion() { return *insertion_; }
+    BasicCommands& basic() { return *basic_; }
+    ImageCommands& images() { return *images_; }
     Tloading* loadingWindow() const { return loading_; }
     QAction* action(const QString& name) const;
 
@@ -103,6 +112,8 @@ public:
     std::vector<std::string> editorLines() const;
     // Replaces the editor's text by the lines.
     void setEditorLines(const QStringList& lines);
+    // Replaces the editor's text as one step the user can undo.
+    void replaceEditorText(const QStringList& lines);
     // Characters of the editor text, a line break counting as two.
     int editorLength() const;
 
@@ -117,6 +128,9 @@ public:
     void loadmnem();
     const MnemonicTable& mnemonicTable() const { return mnemonics_; }
     QString resolveDataFile(const QString& name) const;
+
+    // Where the start-up progress bar stands when a loading phase begins.
+    int LoadProgressBase = 0;
 
     // Commands of the shell.
     void Sprache1Click();
@@ -135,6 +149,8 @@ private:
     void buildEditor();
     void buildMenus();
     void buildToolBar();
+    void buildExtrasMenu();
+    void enableAssemblerEntries();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& shortcut, const QString& shortcutText);
     void setCaption(const QString& actionName, const QString& caption);
@@ -153,6 +169,10 @@ private:
     std::unique_ptr<AssemblerCommands> assembler_;
     EditingCommands* editing_ = nullptr;
     std::unique_ptr<DisasmCommands> disasm_;
+    ModelCommands* models_ = nullptr;
+    InsertionCommands* insertion_ = nullptr;
+    BasicCommands* basic_ = nullptr;
+    std::unique_ptr<ImageCommands> images_;
     Tloading* loading_ = nullptr;
     TDisassembler* disassembler_ = nullptr;
     TReportForm* report_ = nullptr;
@@ -164,6 +184,7 @@ private:
     QMenu* assemblerMenu_ = nullptr;
     QMenu* assemblierenZuMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+    QMenu* extrasMenu_ = nullptr;
     QMenu* assembleDropDown_ = nullptr;
     QString openFilter_;
     QString saveFilter_;
@@ -172,6 +193,7 @@ private:
     DialogPlace savePlace_;
     DialogPlace languagePlace_;
     bool startedUp_ = false;
+    bool mnemonicListFound_ = false;
     bool closing_ = false;
 };
 

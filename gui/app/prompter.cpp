@@ -1,5 +1,6 @@
 #include "app/prompter.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -24,6 +25,10 @@ QString toQtFilter(const QString& pipeFilter) {
         filters << description;
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+int Prompter::execDialog(QDialog& dialog) {
+    return dialog.exec();
 }
 
 Prompter::Answer QtPrompter::message(const QString& text, const QString& caption, Icon icon,

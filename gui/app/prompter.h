@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace kx {
@@ -40,6 +41,10 @@ public:
     // A one-line input box; nothing when cancelled.
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                              const QString& initial) = 0;
+    // Shows one of the program's own modal dialogs and gives its result
+    // (QDialog::Accepted or Rejected).
+    virtual int execDialog(QDialog& dialog);
+
     // The font dialog, opened with `current`; nothing when cancelled.
     virtual std::optional<QFont> chooseFont(const QFont& current) {
         (void)current;

@@ -6,7 +6,10 @@
 #include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "basic/basic_commands.h"
 #include "basic/document_commands.h"
+#include "basic/model_commands.h"
+#include "macros/insertion_commands.h"
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
 #include "text/lines.h"
@@ -67,20 +70,24 @@ void TForm1::startUp() {
     const QString programDir = fromPath(state_.ProgramDir);
     openPlace_.folder = savePlace_.folder = languagePlace_.folder = programDir;
 
+    LoadProgressBase = 15;
     loading_->step(15, QStringLiteral("Loading ini file"));
     loadini();
 
+    LoadProgressBase = 60;
     loading_->step(60, QStringLiteral("Loading language"));
     ladespr(QString::fromStdString(state_.LanguageFile));
 
     if (!options_.arguments.isEmpty() && QFileInfo(options_.arguments.front()).isFile()) {
         const QString file = QFileInfo(options_.arguments.front()).absoluteFilePath();
         if (documents_->Checkdata(file)) {
+            LoadProgressBase = 65;
             loading_->step(65, QStringLiteral("Loading file given by parameter"));
             documents_->doload(file);
         }
     }
 
+    LoadProgressBase = 70;
     loading_->step(70, QStringLiteral("Loading mnemonics"));
     loadmnem();
     loading_->step(100, QStringLiteral("done"));
@@ -97,6 +104,7 @@ void TForm1::loadmnem() {
                                                     : QStringLiteral("Mnemonic.txt"));
     QFile in(file);
     const bool found = in.open(QIODevice::ReadOnly);
+    mnemonicListFound_ = found;
     // Without the list the disassembler has no mnemonics to write.
     action(QStringLiteral("Disassemblieren1"))->setEnabled(found);
     action(QStringLiteral("InsFensterdisassemblieren1"))->setEnabled(found);
@@ -110,6 +118,22 @@ void TForm1::loadmnem() {
     const std::vector<std::string> lines =
         splitLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const MnemonicLoadResult loaded = loadMnemonicLines(mnemonics_, lines);
+    mnemonics_.setOperandLayout(state_.CurrentModel == "E500" ? OperandLayout::LowByteFirst
+                                                              : OperandLayout::HighByteFirst);
+    const int p = LoadProgressBase;
+    const auto showProgress = [this](int value) {
+        if (loading_ && loading_->isVisible()) {
+            loading_->step(value);
+        }
+    };
+    const int total = std::max<int>(1, static_cast<int>(loaded.lineCount));
+    showProgress(p + (100 - p) / 2);
+    const int q = p + (100 - p) / 2;
+    LoadProgressBase = q;
+    insertion_->rebuildInstructionMenus(mnemonicMenuEntries(mnemonics_, loaded.lineCount),
+                                        [&](std::size_t k) {
+                                            showProgress(q + static_cast<int>(k + 1) * ((100 - q) / 2) / total);
+                                        });
     // The first rule keeps what it had: "LP", "CAL" and earlier loads.
     TColorRule& rule = Memo1->rules().Items[kRuleMnemonics];
     rule.Keywords.insert(rule.Keywords.end(), loaded.keywords.begin(), loaded.keywords.end());
@@ -119,9 +143,7 @@ void TForm1::loadmnem() {
     for (const MnemonicEntry& entry : mnemonics_.entries()) {
         words.push_back(entry.mnemonic);
     }
-    editing_->setCompletionSources(std::move(words), {});
-    const int p = 70;
-    loading_->step(p + (100 - p) / 2);
+    editing_->setMnemonicCompletionWords(std::move(words));
 }
 
 void TForm1::loadini() {
@@ -154,8 +176,8 @@ void TForm1::loadini() {
         font.setStrikeOut(settings_.font.strikeOut);
         Memo1->setFont(font);
     }
-    state_.CurrentModel = settings_.model;
-    SB->setPanelText(3, QStringLiteral("PC-") + fromCp1252(state_.CurrentModel));
+    basic_->lineLimitAction()->setChecked(settings_.lineLimit);
+    models_->loadmodel(settings_.model);
     setModeChecks(settings_.assemblerMode);
     if (loaded.rewrite) {
         speicherini();
@@ -184,6 +206,7 @@ bool TForm1::speicherini() {
     settings_.font.underline = font.underline();
     settings_.font.strikeOut = font.strikeOut();
     settings_.model = state_.CurrentModel;
+    settings_.lineLimit = basic_->lineLimitAction()->isChecked();
     settings_.assemblerMode = assemblerModeChecked();
     kx::speicherini(settings_, ini);
 
@@ -315,6 +338,16 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("InsFensterassemblieren1"), line(31));
     setCaption(QStringLiteral("Disassemblieren1"), line(32));
     setCaption(QStringLiteral("InsFensterdisassemblieren1"), line(33));
+    setMenuCaption(extrasMenu_, line(4));
+    insertion_->applyLanguage(line(21));
+    setCaption(QStringLiteral("BasicRENUM1"), line(45));
+    models_->applyLanguage(line(179), line(115), line(116));
+    setCaption(QStringLiteral("Zeilenbeschrnkung1"), line(202));
+    basic_->lineLimitAction()->setStatusTip(line(203));
+    basic_->lineLimitAction()->setToolTip(line(203));
+    setCaption(QStringLiteral("Programmgreberechnen1"), line(204));
+    action(QStringLiteral("Programmgreberechnen1"))->setStatusTip(line(205));
+    action(QStringLiteral("Programmgreberechnen1"))->setToolTip(line(205));
     setCaption(QStringLiteral("Hilfe1"), line(53));
     setCaption(QStringLiteral("Info1"), line(54));
     openFilter_ = line(55);

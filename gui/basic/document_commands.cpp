@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "basic/image_commands.h"
+#include "basic/model_commands.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -17,7 +19,9 @@ namespace {
 
 constexpr qint64 kBinaryProbeLength = 17;
 
-QString messageText(const std::string& text) { return fromCp1252(text); }
+QString messageText(const std::string& text) {
+    return fromCp1252(text);
+}
 
 } // namespace
 
@@ -36,9 +40,9 @@ bool DocumentCommands::askToSave() {
     if (state.DocumentSaved) {
         return true;
     }
-    const auto answer = form_.prompter().message(messageText(state.Texts.AskSaveNow),
-                                                 messageText(state.Texts.WarningCaption),
-                                                 Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+    const auto answer = form_.prompter().message(
+        messageText(state.Texts.AskSaveNow), messageText(state.Texts.WarningCaption),
+        Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
     if (answer == Prompter::Answer::Cancel) {
         return false;
     }
@@ -51,10 +55,9 @@ bool DocumentCommands::askToSave() {
 void DocumentCommands::Neu1Click() {
     ProgramState& state = form_.state();
     if (!form_.Memo1->document()->isEmpty() && !state.DocumentSaved) {
-        const auto answer = form_.prompter().message(messageText(state.Texts.AskSaveNow),
-                                                     messageText(state.Texts.WarningCaption),
-                                                     Prompter::Icon::Warning,
-                                                     Prompter::Buttons::YesNoCancel);
+        const auto answer = form_.prompter().message(
+            messageText(state.Texts.AskSaveNow), messageText(state.Texts.WarningCaption),
+            Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
         if (answer == Prompter::Answer::Yes) {
             Speichern1Click(); // the document stays: a second New clears it
             return;
@@ -76,8 +79,8 @@ void DocumentCommands::Oeffnen1Click() {
         return;
     }
     const DialogPlace& place = form_.openDialogPlace();
-    const auto chosen =
-        form_.prompter().openFile({QString(), place.folder, place.fileName, form_.openFilter(), QStringLiteral("asm")});
+    const auto chosen = form_.prompter().openFile(
+        {QString(), place.folder, place.fileName, form_.openFilter(), QStringLiteral("asm")});
     if (chosen && Checkdata(*chosen)) {
         doload(*chosen);
     }
@@ -97,30 +100,34 @@ bool DocumentCommands::Checkdata(const QString& path) {
     ProgramState& state = form_.state();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        form_.prompter().message(QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
-                                 messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                                 Prompter::Buttons::Ok);
+        form_.prompter().message(
+            QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
+            messageText(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        form_.prompter().message(QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
-                                 messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                                 Prompter::Buttons::Ok);
+        form_.prompter().message(
+            QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
+            messageText(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
         return false;
     }
     // A network path (\\server\...) is always read as text.
-    const bool networkPath = path.startsWith(QLatin1Char('\\')) || path.mid(1, 1) == QLatin1String("\\");
+    const bool networkPath =
+        path.startsWith(QLatin1Char('\\')) || path.mid(1, 1) == QLatin1String("\\");
     if (!networkPath && looksBinary(bytes.left(kBinaryProbeLength))) {
-        // Images are read through the model's command table, which this
-        // version does not load yet.
-        form_.prompter().message(messageText(state.Texts.CommandFileMissing),
-                                 messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                                 Prompter::Buttons::Ok);
-        return false;
+        // An image's tokens are read through the model's command table.
+        if (!form_.models().commandTableLoaded()) {
+            form_.prompter().message(messageText(state.Texts.CommandFileMissing),
+                                     messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                                     Prompter::Buttons::Ok);
+            return false;
+        }
+        return form_.images().decodesbx(bytes);
     }
     QStringList lines;
-    for (const std::string& line : splitLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    for (const std::string& line :
+         splitLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         lines << fromCp1252(line);
     }
     form_.setEditorLines(lines);
@@ -176,7 +183,8 @@ bool DocumentCommands::writeFile(const QString& path, const QByteArray& bytes) {
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
         return true;
     }
-    form_.prompter().message(QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
+    form_.prompter().message(QDir::toNativeSeparators(path) + QStringLiteral("\n") +
+                                 file.errorString(),
                              messageText(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
                              Prompter::Buttons::Ok);
     return false;
@@ -187,14 +195,8 @@ bool DocumentCommands::saveText(const QString& path) {
     return bytes && writeFile(path, *bytes);
 }
 
-bool DocumentCommands::savesbx(const QString&) {
-    // Images are written through the model's command table, which this
-    // version does not load yet: nothing is written.
-    const ProgramState& state = form_.state();
-    form_.prompter().message(messageText(state.Texts.CommandFileMissing),
-                             messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                             Prompter::Buttons::Ok);
-    return false;
+bool DocumentCommands::savesbx(const QString& path) {
+    return form_.images().savesbx(path);
 }
 
 void DocumentCommands::Speichern1Click() {
@@ -204,9 +206,10 @@ void DocumentCommands::Speichern1Click() {
         return;
     }
     const QString path = fromPath(state.CurrentFile);
-    const bool written = QFileInfo(path).suffix().compare(QLatin1String("sbx"), Qt::CaseInsensitive) == 0
-                             ? savesbx(path)
-                             : saveText(path);
+    const bool written =
+        QFileInfo(path).suffix().compare(QLatin1String("sbx"), Qt::CaseInsensitive) == 0
+            ? savesbx(path)
+            : saveText(path);
     if (written) {
         form_.setDocumentSaved(true);
     }
@@ -226,10 +229,9 @@ void DocumentCommands::Speichernunter1Click() {
     const QFileInfo info(*chosen);
     bool write = true;
     if (info.exists()) {
-        write = form_.prompter().message(messageText(state.Texts.AskOverwrite),
-                                         messageText(state.Texts.WarningCaption),
-                                         Prompter::Icon::Warning,
-                                         Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+        write = form_.prompter().message(
+                    messageText(state.Texts.AskOverwrite), messageText(state.Texts.WarningCaption),
+                    Prompter::Icon::Warning, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
     }
     if (write) {
         if (info.suffix().compare(QLatin1String("sbx"), Qt::CaseInsensitive) == 0) {

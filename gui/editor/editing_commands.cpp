@@ -1,5 +1,7 @@
 #include "editor/editing_commands.h"
 
+#include "basic/model_commands.h"
+
 #include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
@@ -209,21 +211,24 @@ void EditingCommands::hintgen() {
     if (!hints_->isChecked()) {
         return;
     }
-    // The BASIC commands come from the model's command table; until one is
-    // loaded nothing matches there.
-    if (!form_.assemblerModeChecked()) {
-        form_.setStatusHint(QString());
-        return;
-    }
     const QTextCursor cursor = form_.Memo1->textCursor();
     const std::string line = toCp1252(cursor.block().text()).bytes;
-    form_.setStatusHint(fromCp1252(
-        assemblerHint(form_.mnemonicTable(), line, static_cast<std::size_t>(cursor.positionInBlock()))));
+    const auto column = static_cast<std::size_t>(cursor.positionInBlock());
+    if (form_.assemblerModeChecked()) {
+        form_.setStatusHint(fromCp1252(assemblerHint(form_.mnemonicTable(), line, column)));
+    } else {
+        // In BASIC mode the model's command tables take the mnemonics' place.
+        const ModelCommands& models = form_.models();
+        form_.setStatusHint(
+            fromCp1252(basicHint(models.tables(), models.profile().hasSecondTable(), line, column)));
+    }
 }
 
-void EditingCommands::setCompletionSources(std::vector<std::string> mnemonics,
-                                           std::vector<std::string> basicWords) {
+void EditingCommands::setMnemonicCompletionWords(std::vector<std::string> mnemonics) {
     mnemonics_ = std::move(mnemonics);
+}
+
+void EditingCommands::setBasicCompletionWords(std::vector<std::string> basicWords) {
     basicWords_ = std::move(basicWords);
 }
 

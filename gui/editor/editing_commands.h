@@ -32,7 +32,8 @@ public:
 
     // The words completion offers from, in table order: the mnemonics in
     // assembler mode, the model's completion words in BASIC mode.
-    void setCompletionSources(std::vector<std::string> mnemonics, std::vector<std::string> basicWords);
+    void setMnemonicCompletionWords(std::vector<std::string> mnemonics);
+    void setBasicCompletionWords(std::vector<std::string> basicWords);
 
     void convert(CaretConversion kind);
     void Drucken1Click();

@@ -1,9 +1,8 @@
 #include "basic/command_table.h"
 #include "basic/model_profile.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -30,14 +29,14 @@ std::vector<std::string> commandFile(std::size_t count,
 TEST(ModelProfileTest, NineModelsInMenuOrderWithTheirHeaderBytes) {
     const auto& models = modelProfiles();
     const std::array<std::pair<const char*, int>, 9> expected{{{"1350", 0x2F},
-                                                              {"1360", 0x30},
-                                                              {"1403", 0x20},
-                                                              {"1475", 0x33},
-                                                              {"E500", 0x00},
-                                                              {"1260", 0x01},
-                                                              {"1401", 0x02},
-                                                              {"1402", 0x03},
-                                                              {"1421", 0x04}}};
+                                                               {"1360", 0x30},
+                                                               {"1403", 0x20},
+                                                               {"1475", 0x33},
+                                                               {"E500", 0x00},
+                                                               {"1260", 0x01},
+                                                               {"1401", 0x02},
+                                                               {"1402", 0x03},
+                                                               {"1421", 0x04}}};
     for (std::size_t i = 0; i < models.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
         EXPECT_EQ(models[i].id, expected[i].first);
@@ -137,7 +136,8 @@ TEST(CommandTableTest, CompletionWordsInFileOrderAtMost256) {
     EXPECT_EQ(tables.completionWords[1], "");
     EXPECT_EQ(tables.completionWords[255], "W252");
     const std::vector<std::string> words = completionWordList(tables);
-    ASSERT_EQ(words.size(), 255u) << "the empty entry is no word; lines after the 256th are ignored";
+    ASSERT_EQ(words.size(), 255u)
+        << "the empty entry is no word; lines after the 256th are ignored";
     EXPECT_EQ(words[1], "PAUSE");
 }
 
@@ -177,15 +177,15 @@ TEST(CommandTableTest, HintsNameTheWordOrTheTokenUnderTheCaret) {
         const char* hint;
     };
     const Case cases[] = {
-        {"10 print A", 5, false, "151: PRINT"},     // upper-cased word
-        {"10 GOTO 20", 7, false, "65: GOTO"},       // caret right after the word
-        {"10 CSI", 6, true, "90: CSI"},             // second table of the PC-1403
-        {"10 CSI", 6, false, ""},                   // other models have none
-        {"151", 3, false, "151: PRINT"},            // a token number
-        {"0151", 2, false, "0151: PRINT"},          // the number as typed
-        {"200", 3, false, ""},                      // unused code
-        {"999", 3, false, ""},                      // no byte
-        {"10 ", 3, false, ""},                      // after a blank
+        {"10 print A", 5, false, "151: PRINT"}, // upper-cased word
+        {"10 GOTO 20", 7, false, "65: GOTO"},   // caret right after the word
+        {"10 CSI", 6, true, "90: CSI"},         // second table of the PC-1403
+        {"10 CSI", 6, false, ""},               // other models have none
+        {"151", 3, false, "151: PRINT"},        // a token number
+        {"0151", 2, false, "0151: PRINT"},      // the number as typed
+        {"200", 3, false, ""},                  // unused code
+        {"999", 3, false, ""},                  // no byte
+        {"10 ", 3, false, ""},                  // after a blank
         {"", 0, false, ""},
     };
     for (const Case& c : cases) {
@@ -205,10 +205,10 @@ TEST(CommandTableTest, BasicInsertionGetsSingleBlanks) {
         const char* text;
     };
     const Case cases[] = {
-        {"PRINT", ' ', 'A', "PRINT "},           // "10 |A$"
-        {"PRINT", '0', ' ', " PRINT"},           // "10| A$"
-        {"PRINT", '0', 'A', " PRINT "},          // "10|A$"
-        {"PRINT", ' ', ' ', "PRINT"},            // between blanks
+        {"PRINT", ' ', 'A', "PRINT "},                    // "10 |A$"
+        {"PRINT", '0', ' ', " PRINT"},                    // "10| A$"
+        {"PRINT", '0', 'A', " PRINT "},                   // "10|A$"
+        {"PRINT", ' ', ' ', "PRINT"},                     // between blanks
         {"PRINT", std::nullopt, std::nullopt, " PRINT "}, // empty text: no blank either side
         {" INKEY$ ", ' ', std::nullopt, "INKEY$ "},       // letters and "$" only
         {"INPUT #", ' ', ' ', "INPUT"},

@@ -236,5 +236,28 @@ TEST(Disassembler, RoundTripOfEveryOpcode) {
               std::to_string(8192 + first.CodeBuffer().size() - 2));
 }
 
+TEST(Disassembler, PcE500OperandsAreReadLowByteFirstOverTheWholeInstruction) {
+    // The SC62015 stores addresses low byte first, in instructions of up to
+    // five bytes; reading them as the SC61860 does would give wrong
+    // addresses and lose step with the code.
+    MnemonicTable table;
+    table.setOperandLayout(OperandLayout::LowByteFirst);
+    table[0x02] = {"JP mn", "", 3};
+    table[0x03] = {"JPF lmn", "", 4};
+    table[0x08] = {"MV A,n", "", 2};
+    table[0x00] = {"NOP", "", 1};
+    const Lines code = {"2", "52", "18", "3", "86", "52", "18", "8", "7", "0"};
+    EXPECT_EQ(disassembleListing(table, code, 0x10000),
+              (Lines{"65536\t2\tJP mn\t4660", "65539\t3\tJPF lmn\t1193046", "65543\t8\tMV A,n\t7",
+                     "65545\t0\tNOP"}));
+    EXPECT_EQ(disassembleToSource(table, code, LineRange{0, code.size() - 1}),
+              (Lines{"JP mn\t4660", "JPF lmn\t1193046", "MV A,n\t7", "NOP"}));
+    // Bytes beyond the range are never read: they count as 0.
+    EXPECT_EQ(disassembleToSource(table, code, LineRange{3, 5}), (Lines{"JPF lmn\t13398"}));
+    // The SC61860 layout reads the same table's word high byte first.
+    table.setOperandLayout(OperandLayout::HighByteFirst);
+    EXPECT_EQ(disassembleToSource(table, Lines{"2", "52", "18"}, LineRange{0, 2}), (Lines{"JP mn\t13330"}));
+}
+
 } // namespace
 } // namespace kx

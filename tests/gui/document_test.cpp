@@ -182,7 +182,9 @@ TEST_F(DocumentTest, CharactersWindows1252CannotHoldAreNotDroppedSilently) {
 TEST_F(DocumentTest, ImageFileNamesAreNotWrittenAsTextWithoutACommandTable) {
     const ExpectMessage missing{kCommandFileMissing, false,       kError,
                                 Icon::Error,         Buttons::Ok, Answer::Ok};
+    ASSERT_TRUE(QFile::remove(QDir(programDir()).filePath(QStringLiteral("Befehle1360.txt"))));
     // Save as with a name ending in ".sbx".
+    prompter.expectMessage(missing);
     kx::TForm1& window = startGerman();
     type(QStringLiteral("10 PRINT 1"));
     prompter.expectSaveFile(saveDialog(doc(QStringLiteral("game.sbx"))));
@@ -193,6 +195,7 @@ TEST_F(DocumentTest, ImageFileNamesAreNotWrittenAsTextWithoutACommandTable) {
     EXPECT_FALSE(window.state().DocumentSaved);
 
     // Save of a document whose file ends in ".SBX": its text stays as it was.
+    prompter.expectMessage(missing);
     startWithSource({QStringLiteral("10 PRINT 1")}, QStringLiteral("GAME.SBX"));
     type(QStringLiteral("X"));
     prompter.expectMessage(missing);

@@ -17,7 +17,8 @@ class EditingTest : public ShellTest {
 protected:
     kx::TForm1& startWithWords() {
         kx::TForm1& window = startGerman();
-        window.editing().setCompletionSources({"LIA", "LIB", "LIDP", "RTN"}, {"PRINT", "POKE"});
+        window.editing().setMnemonicCompletionWords({"LIA", "LIB", "LIDP", "RTN"});
+        window.editing().setBasicCompletionWords({"PRINT", "POKE"});
         window.action(QStringLiteral("Autovervollstndigen1"))->setChecked(true);
         activate();
         return window;

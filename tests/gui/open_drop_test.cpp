@@ -76,8 +76,12 @@ TEST_F(OpenDropTest, FirstSeventeenBytesDecideBetweenTextAndImage) {
         {"Windows-1252 letters", "; \xE4\xF6\xFC \x80", false, QStringLiteral("; äöü €")},
         {"empty file", "", false, QString()},
     };
+    // Without the model's command table an image cannot be read; start-up
+    // says so first.
+    ASSERT_TRUE(QFile::remove(QDir(programDir()).filePath(QStringLiteral("Befehle1360.txt"))));
     for (const ContentCase& c : cases) {
         SCOPED_TRACE(c.name);
+        prompter.expectMessage(kImageNeedsCommandTable);
         startWithSource({QStringLiteral("KEEP")});
         const QString file = doc(QStringLiteral("case.asm"));
         writeBytes(file, c.bytes);

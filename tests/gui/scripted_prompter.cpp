@@ -79,6 +79,10 @@ void ScriptedPrompter::verifyAllConsumed() {
         ADD_FAILURE() << "the flow never reached the scripted input box " << input.caption.toStdString();
     }
     inputs_.clear();
+    for (const Dialog& dialog : dialogs_) {
+        ADD_FAILURE() << "the flow never showed the scripted dialog " << dialog.objectName.toStdString();
+    }
+    dialogs_.clear();
 }
 
 QString ScriptedPrompter::describe(const Step& step) const {
@@ -160,6 +164,29 @@ std::optional<QString> ScriptedPrompter::inputText(const QString& caption, const
     EXPECT_EQ(caption.toStdString(), input.caption.toStdString());
     EXPECT_EQ(prompt.toStdString(), input.prompt.toStdString());
     return input.answer;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectDialog(QString objectName,
+                                                  std::function<void(QDialog&)> act) {
+    dialogs_.push_back({std::move(objectName), std::move(act)});
+    return *this;
+}
+
+int ScriptedPrompter::execDialog(QDialog& dialog) {
+    calls_ << QStringLiteral("execDialog(%1)").arg(dialog.objectName());
+    if (dialogs_.empty()) {
+        ADD_FAILURE() << "unexpected dialog: " << dialog.objectName().toStdString();
+        return QDialog::Rejected;
+    }
+    const Dialog expected = dialogs_.front();
+    dialogs_.pop_front();
+    EXPECT_EQ(dialog.objectName().toStdString(), expected.objectName.toStdString());
+    dialog.setResult(QDialog::Rejected);
+    // The program prepares the dialog when it is shown; so does this.
+    dialog.setVisible(true);
+    expected.act(dialog);
+    dialog.setVisible(false);
+    return dialog.result();
 }
 
 std::optional<QString> ScriptedPrompter::openFile(const FileRequest& request) {

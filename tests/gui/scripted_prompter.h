@@ -7,9 +7,11 @@
 
 #include "app/prompter.h"
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace kxtest {
@@ -47,6 +49,10 @@ public:
     // (nothing: cancelled).
     ScriptedPrompter& expectInput(QString caption, QString prompt, std::optional<QString> answer);
 
+    // One of the program's own dialogs, found by its object name; `act`
+    // works its controls (and accepts or rejects it) as the user would.
+    ScriptedPrompter& expectDialog(QString objectName, std::function<void(QDialog&)> act);
+
     // Fails the test for every step the flow did not reach, then forgets them.
     void verifyAllConsumed();
     int pendingSteps() const { return static_cast<int>(steps_.size()); }
@@ -59,6 +65,7 @@ public:
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& initial) override;
+    int execDialog(QDialog& dialog) override;
 
 private:
     enum class Kind { Message, OpenFile, SaveFile };
@@ -78,6 +85,11 @@ private:
     };
     std::deque<Step> steps_;
     std::deque<Input> inputs_;
+    struct Dialog {
+        QString objectName;
+        std::function<void(QDialog&)> act;
+    };
+    std::deque<Dialog> dialogs_;
     QStringList calls_;
 };
 

@@ -79,10 +79,15 @@ void ShellTest::SetUp() {
     ASSERT_TRUE(root.mkdir(QStringLiteral("docs")));
     programDir_ = root.filePath(QStringLiteral("program"));
     docsDir_ = root.filePath(QStringLiteral("docs"));
-    for (const QString& name : {QStringLiteral("Deutsch.lng"), QStringLiteral("English.lng"),
-                                QStringLiteral("Mnemonic.txt")}) {
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(KX_DATA_DIR "/") + name, QDir(programDir_).filePath(name)));
+    // The language files, the mnemonic lists and every model's command and
+    // completion files, as an installed program has them.
+    const QDir data(QStringLiteral(KX_DATA_DIR));
+    QStringList names = data.entryList({QStringLiteral("Befehle*.txt"), QStringLiteral("Abk*.txt"),
+                                        QStringLiteral("Mnemonic*.txt")},
+                                       QDir::Files);
+    names << QStringLiteral("Deutsch.lng") << QStringLiteral("English.lng");
+    for (const QString& name : names) {
+        ASSERT_TRUE(QFile::copy(data.filePath(name), QDir(programDir_).filePath(name)));
     }
 }
 
@@ -114,7 +119,7 @@ kx::TForm1& ShellTest::start(const QStringList& arguments) {
     options.settingsFile = kx::toPath(settingsPath());
     options.arguments = arguments;
     options.prompter = &prompter;
-    options.showLoadingWindow = false;
+    options.showLoadingWindow = showLoadingWindow_;
     window_ = std::make_unique<kx::TForm1>(std::move(options));
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

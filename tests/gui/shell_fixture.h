@@ -68,6 +68,8 @@ protected:
     // start-up asks nothing.
     void writeGermanSettings();
 
+    // Whether start-up shows its progress window (it stays hidden by default).
+    void showLoadingWindow(bool show) { showLoadingWindow_ = show; }
     // Builds the main window and shows it, which runs the start-up sequence.
     kx::TForm1& start(const QStringList& arguments = {});
     // writeGermanSettings() and start().
@@ -98,6 +100,7 @@ private:
     QString programDir_;
     QString docsDir_;
     std::unique_ptr<kx::TForm1> window_;
+    bool showLoadingWindow_ = false;
 };
 
 } // namespace kxtest

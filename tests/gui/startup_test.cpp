@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -45,9 +46,8 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAsksForALanguageAndKeepsGermanWhenC
                                       {15, QStringLiteral("Loading ini file")},
                                       {60, QStringLiteral("Loading language")},
                                       {70, QStringLiteral("Loading mnemonics")},
-                                      // The mnemonic list fills half the rest.
-                                      {85, QStringLiteral("Loading mnemonics")},
-                                      {100, QStringLiteral("done")}}));
+                                      {100, QStringLiteral("done")}}))
+        << "the loads between the steps move the bar only while the window shows";
     EXPECT_TRUE(window.startedUp());
     EXPECT_EQ(editorText(), QString());
     EXPECT_TRUE(window.state().DocumentSaved);
@@ -110,7 +110,7 @@ TEST_F(StartupTest, FileArgumentIsOpenedAsAnUnchangedDocument) {
     for (const auto& step : steps) {
         values.push_back(step.first);
     }
-    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 65, 70, 85, 100}));
+    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 65, 70, 100}));
     EXPECT_EQ(steps[3].second, QStringLiteral("Loading file given by parameter"));
     EXPECT_EQ(editorText(), QStringLiteral("ORG 16384\nRTN"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("prog.asm - Kestrelix"));
@@ -129,7 +129,7 @@ TEST_F(StartupTest, ArgumentNamingNoFileIsIgnored) {
     for (const auto& step : history(window)) {
         values.push_back(step.first);
     }
-    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 70, 85, 100}));
+    EXPECT_EQ(values, (std::vector<int>{0, 15, 60, 70, 100}));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrelix"));
     EXPECT_EQ(editorText(), QString());
     EXPECT_TRUE(window.state().CurrentFile.empty());
@@ -188,6 +188,28 @@ TEST_F(StartupTest, MissingMnemonicListIsReportedAndStartUpGoesOn) {
     kx::TForm1& window = startGerman();
     EXPECT_TRUE(window.startedUp());
     EXPECT_EQ(window.mnemonicTable()[0x37].mnemonic, "?55?");
+}
+
+TEST_F(StartupTest, VisibleProgressWindowFollowsTheModelAndMnemonicLoads) {
+    showLoadingWindow(true);
+    kx::TForm1& window = startGerman();
+    std::vector<int> values;
+    for (const auto& step : history(window)) {
+        values.push_back(step.first);
+    }
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "the bar never moves back";
+    // The command table fills the bar to 35, the completion words to 45, the
+    // BASIC menus towards 60; the mnemonic list to 85, its menus beyond.
+    for (const int mark : {15, 35, 45, 60, 70, 85, 100}) {
+        EXPECT_NE(std::find(values.begin(), values.end(), mark), values.end()) << mark;
+    }
+    const auto between = [&](int low, int high) {
+        return std::count_if(values.begin(), values.end(), [&](int v) { return v > low && v < high; });
+    };
+    EXPECT_GT(between(15, 35), 10) << "the bar moves while the command file is read";
+    EXPECT_GT(between(45, 60), 10) << "and while the BASIC menus are built";
+    EXPECT_GT(between(85, 100), 10) << "and while the instruction menus are built";
+    EXPECT_FALSE(window.loadingWindow()->isVisible());
 }
 
 } // namespace

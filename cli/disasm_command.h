@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kx::cli {
+
+// kestrelix-cli disasm [--listing [--start ADDR]] [--model M] [--data DIR] [-o FILE] FILE
+int runDisasm(std::vector<std::string> args);
+
+extern const char* const kDisasmUsage;
+
+} // namespace kx::cli

@@ -1,0 +1,163 @@
+#include "basic/basic_commands.h"
+
+#include "app/main_window.h"
+#include "app/text_bridge.h"
+#include "assembler/assembler_commands.h"
+#include "assembler/disassembler_window.h"
+#include "basic/model_commands.h"
+#include "basic/program_size.h"
+#include "basic/renumber.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace kx {
+namespace {
+
+QString refusalText(RenumberRefusal refusal, std::int64_t start, std::int64_t step,
+                    std::size_t lines) {
+    switch (refusal) {
+    case RenumberRefusal::StartNotPositive:
+        return QStringLiteral("Die neue Startzeile muss gr\u00f6\u00dfer als 0 sein.");
+    case RenumberRefusal::StepNotPositive:
+        return QStringLiteral("Die Schrittweite muss gr\u00f6\u00dfer als 0 sein.");
+    case RenumberRefusal::BeyondLimit:
+        return QStringLiteral(
+                   "Mit Startzeile %1 und Schrittweite %2 reichen die Zeilennummern "
+                   "f\u00fcr %3 Zeilen \u00fcber %4 hinaus. Es wurde nichts ge\u00e4ndert.")
+            .arg(start)
+            .arg(step)
+            .arg(lines)
+            .arg(kRenumberLimit);
+    case RenumberRefusal::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+BasicCommands::BasicCommands(TForm1& form) : QObject(&form), form_(form) {
+    lineLimit_ = new QAction(QStringLiteral("&Zeilenbeschr\u00e4nkung"), &form_);
+    lineLimit_->setObjectName(QStringLiteral("Zeilenbeschrnkung1"));
+    lineLimit_->setCheckable(true);
+    connect(lineLimit_, &QAction::triggered, this, &BasicCommands::Zeilenbeschrnkung1Click);
+    connect(form_.Memo1, &QPlainTextEdit::textChanged, this, &BasicCommands::checkLineLimit);
+}
+
+void BasicCommands::Zeilenbeschrnkung1Click() {
+    form_.settings().lineLimit = lineLimit_->isChecked();
+    form_.speicherini();
+}
+
+bool BasicCommands::reportMissingTable() {
+    const ProgramState& state = form_.state();
+    form_.prompter().message(fromCp1252(state.Texts.CommandFileMissing),
+                             fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                             Prompter::Buttons::Ok);
+    return false;
+}
+
+void BasicCommands::checkLineLimit() {
+    if (!lineLimit_->isChecked() || form_.assemblerModeChecked()) {
+        return;
+    }
+    const ModelCommands& models = form_.models();
+    if (!models.commandTableLoaded()) {
+        // Without the table no line can be measured; say so once, not on
+        // every keystroke.
+        if (!missingTableReported_) {
+            missingTableReported_ = true;
+            reportMissingTable();
+        }
+        return;
+    }
+    const std::string line = toCp1252(form_.Memo1->textCursor().block().text()).bytes;
+    if (exceedsLineLimit(models.profile(), models.tables(), line)) {
+        QApplication::beep();
+        emit beeped();
+    }
+}
+
+void BasicCommands::BasicRENUM1Click() {
+    QPlainTextEdit* memo = form_.Memo1;
+    std::vector<std::string> lines = form_.editorLines();
+    if (lines.empty()) {
+        return;
+    }
+    if (!lines.back().empty()) {
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("\n"));
+        lines.emplace_back();
+    }
+    const ProgramState& state = form_.state();
+    const QString caption = fromCp1252(state.Texts.RenumCaption);
+    // An input box counts as it stands when it closes, cancelled or not.
+    const QString startAnswer =
+        form_.prompter()
+            .inputText(caption, fromCp1252(state.Texts.RenumStartPrompt), QString())
+            .value_or(QString());
+    const std::optional<std::int64_t> start = parseWholeNumber(toCp1252(startAnswer).bytes);
+    if (!start) {
+        return;
+    }
+    const QString stepAnswer =
+        form_.prompter()
+            .inputText(caption, fromCp1252(state.Texts.RenumStepPrompt), startAnswer)
+            .value_or(startAnswer);
+    const std::optional<std::int64_t> step = parseWholeNumber(toCp1252(stepAnswer).bytes);
+    if (!step) {
+        return;
+    }
+    const RenumberResult result = renumber(lines, *start, *step);
+    if (result.refusal != RenumberRefusal::None) {
+        form_.disassembler()->close();
+        form_.prompter().message(refusalText(result.refusal, *start, *step, lines.size()), caption,
+                                 Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        return;
+    }
+    for (const RenumberNotFound& missing : result.notFound) {
+        const QString text = fromCp1252(state.Texts.RenumInLine) + QLatin1Char(' ') +
+                             fromCp1252(missing.oldNumber) + QStringLiteral(" -> ") +
+                             fromCp1252(missing.newNumber) + QLatin1Char(' ') +
+                             fromCp1252(state.Texts.RenumTriesTo) + QLatin1Char(' ') +
+                             QString::number(missing.target) + QLatin1Char(' ') +
+                             fromCp1252(state.Texts.RenumToJump);
+        form_.prompter().message(text, fromCp1252(state.Texts.WarningCaption),
+                                 Prompter::Icon::Warning, Prompter::Buttons::Ok);
+    }
+    QStringList renumbered;
+    renumbered.reserve(static_cast<qsizetype>(result.lines.size()));
+    for (const std::string& line : result.lines) {
+        renumbered << fromCp1252(line);
+    }
+    form_.replaceEditorText(renumbered);
+}
+
+void BasicCommands::Programmgreberechnen1Click() {
+    std::size_t bytes = 0;
+    if (form_.assemblerModeChecked()) {
+        AssemblerCommands& assembler = form_.assembler();
+        if (!assembler.Assemble()) {
+            return;
+        }
+        assembler.fillCodeList();
+        bytes = assembler.assembler().CodeLength();
+    } else {
+        const ModelCommands& models = form_.models();
+        if (!models.commandTableLoaded()) {
+            reportMissingTable();
+            return;
+        }
+        bytes = basicProgramSize(models.profile(), models.tables(), form_.editorLines());
+    }
+    form_.prompter().message(QString::number(bytes) + QStringLiteral(" bytes"),
+                             QStringLiteral("Kestrelix"), Prompter::Icon::Information,
+                             Prompter::Buttons::Ok);
+}
+
+} // namespace kx

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kx {
+
+class TForm1;
+
+// Shuttlebox images in the editor: reading one as BASIC text or a code list,
+// and writing the editor's BASIC program or assembled code as one.
+class ImageCommands {
+public:
+    explicit ImageCommands(TForm1& form) : form_(form) {}
+
+    // Fills the editor from a binary file; false when the user cancelled
+    // (the editor is then unchanged).
+    bool decodesbx(const QByteArray& file);
+    // Writes the editor as an image: BASIC when the first line starts with a
+    // digit, else assembled machine code. True when the file was written.
+    bool savesbx(const QString& path);
+    bool writebasicsbx(const QString& path);
+    bool writecodesbx(const QString& path);
+
+private:
+    bool writeImage(const QString& path, const std::string& bytes);
+
+    TForm1& form_;
+};
+
+} // namespace kx

@@ -1,0 +1,320 @@
+// Renumbering, the jump-target scan it shares with the image writer, and
+// the BASIC program size and line limit.
+
+#include "basic/jump_targets.h"
+#include "basic/program_size.h"
+#include "basic/renumber.h"
+
+#include <array>
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(JumpTargets, FindsTheItemsAfterEveryJumpWord) {
+    struct Case {
+        std::string_view line;
+        std::vector<std::string> items;
+    };
+    const std::array cases = {
+        Case{"10 GOTO 10", {"10"}},
+        Case{"10 ON A GOTO 10, 20,X", {"10", " 20", "X"}},
+        Case{"10 IF A THEN 30:GOSUB 40: RESTORE 50", {"30", "40", "50"}},
+        Case{"10 RUN 20", {"20"}},
+        // RUN needs a blank in front; the window also needs a character after it.
+        Case{"RUN 20", {}},
+        Case{"10 TRUN 20", {}},
+        Case{"10 GOTO ", {}},
+        Case{"10 GOTO :A", {}},
+        Case{"10 GOTO 10,", {"10", ""}},
+        // Quotes hide jump words, up to the closing quote.
+        Case{"10 PRINT \"GOTO 5\":GOTO 6", {"6"}},
+        Case{"10 PRINT \"A\";\"GOSUB 5\"", {}},
+        // The items run up to the next colon, quotes or not.
+        Case{"10 GOTO 5\":\"GOTO 6", {"5\""}},
+        // Letter case counts.
+        Case{"10 goto 5", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line));
+        std::string line(c.line);
+        std::vector<std::string> seen;
+        rewriteJumpTargets(line, [&](std::string_view item, std::size_t offset) {
+            EXPECT_EQ(line.substr(offset, item.size()), item);
+            seen.emplace_back(item);
+            return std::optional<std::string>();
+        });
+        EXPECT_EQ(seen, c.items);
+        EXPECT_EQ(line, c.line);
+    }
+}
+
+TEST(JumpTargets, ReplacementsOfAnyLengthKeepTheScanInStep) {
+    struct Case {
+        std::string_view line;
+        std::string_view replacement;
+        std::string_view result;
+    };
+    const std::array cases = {
+        Case{"10 ON A GOTO 1,2: GOSUB 3", "12345", "10 ON A GOTO 12345,12345: GOSUB 12345"},
+        Case{"10 ON A GOTO 10000, 20000: GOSUB 3", "7", "10 ON A GOTO 7,7: GOSUB 7"},
+        // A replacement holding a comma or a colon is not split again.
+        Case{"10 GOTO 1,2:GOTO 3", ",:", "10 GOTO ,:,,::GOTO ,:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line));
+        std::string line(c.line);
+        rewriteJumpTargets(line, [&](std::string_view, std::size_t) {
+            return std::optional<std::string>(c.replacement);
+        });
+        EXPECT_EQ(line, c.result);
+    }
+}
+
+TEST(ParseWholeNumber, BlanksAndSignBeforeDigitsOnly) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::int64_t> value;
+    };
+    const std::array cases = {
+        Case{"12", 12},
+        Case{"  12", 12},
+        Case{"-5", -5},
+        Case{"+7", 7},
+        Case{" -0", 0},
+        Case{"9223372036854775807", INT64_MAX},
+        Case{"9223372036854775808", std::nullopt},
+        Case{"12 ", std::nullopt},
+        Case{"1a", std::nullopt},
+        Case{"", std::nullopt},
+        Case{"   ", std::nullopt},
+        Case{"-", std::nullopt},
+        Case{"- 5", std::nullopt},
+        Case{"$10", std::nullopt},
+        Case{"&10", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(parseWholeNumber(c.text), c.value);
+    }
+}
+
+TEST(Renumber, ClosingEmptyLine) {
+    EXPECT_EQ(withClosingEmptyLine({}), Lines{});
+    EXPECT_EQ(withClosingEmptyLine({"10 A"}), (Lines{"10 A", ""}));
+    EXPECT_EQ(withClosingEmptyLine({"10 A", ""}), (Lines{"10 A", ""}));
+    EXPECT_EQ(withClosingEmptyLine({"", "10 A"}), (Lines{"", "10 A", ""}));
+}
+
+TEST(Renumber, NewNumbersAndJumpTargets) {
+    struct Case {
+        std::string_view name;
+        Lines lines;
+        std::int64_t start;
+        std::int64_t step;
+        Lines result;
+    };
+    const std::array cases = {
+        Case{"goto",
+             {"10 PRINT \"A\"", "20 GOTO 10", ""},
+             100,
+             10,
+             {"100 PRINT \"A\"", "110 GOTO 100", ""}},
+        Case{"on goto list",
+             {"10 A=1", "20 B=2", "30 ON A GOTO 10,20", ""},
+             1000,
+             5,
+             {"1000 A=1", "1005 B=2", "1010 ON A GOTO 1000,1005", ""}},
+        Case{"every jump word",
+             {"10 IF A THEN 30", "20 RESTORE 10: GOSUB 30", "30 RUN 20", ""},
+             100,
+             10,
+             {"100 IF A THEN 120", "110 RESTORE 100: GOSUB 120", "120 RUN 110", ""}},
+        // The blanks before a target go with it; a sign is read and replaced.
+        Case{"blanks and sign",
+             {"10 ON A GOTO  10, 20", "20 GOTO +10", ""},
+             100,
+             10,
+             {"100 ON A GOTO 100,110", "110 GOTO 100", ""}},
+        Case{"quotes",
+             {"10 PRINT \"GOTO 10\":GOTO 10", ""},
+             5,
+             5,
+             {"5 PRINT \"GOTO 10\":GOTO 5", ""}},
+        Case{"expression kept",
+             {"10 GOTO A*10", "20 GOTO 10 ", ""},
+             100,
+             10,
+             {"100 GOTO A*10", "110 GOTO 10 ", ""}},
+        Case{"number only", {"10 A=1", "40", ""}, 100, 10, {"100 A=1", "110", ""}},
+        // Blank lines keep their text and their number slot.
+        Case{"blank line slot",
+             {"10 A=1", "   ", "30 B=2", ""},
+             100,
+             10,
+             {"100 A=1", "   ", "120 B=2", ""}},
+        // The first of two equal numbers is the one jumped to.
+        Case{"duplicate number",
+             {"10 A", "10 B", "20 GOTO 10", ""},
+             100,
+             10,
+             {"100 A", "110 B", "120 GOTO 100", ""}},
+        // The old number is what precedes the first blank, cut to six characters.
+        Case{"long number", {"1234567 A", ""}, 100, 10, {"1007 A", ""}},
+        Case{"no number", {"PRINT A", ""}, 100, 10, {"100 A", ""}},
+        // The last line is left alone, even when it is not empty.
+        Case{"last line", {"10 A", "20 GOTO 10"}, 100, 10, {"100 A", "20 GOTO 10"}},
+        // The limit itself is allowed.
+        Case{"at the limit", {"10 A", ""}, 64750, 10, {"64750 A", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        const RenumberResult result = renumber(c.lines, c.start, c.step);
+        EXPECT_EQ(result.refusal, RenumberRefusal::None);
+        EXPECT_EQ(result.lines, c.result);
+        EXPECT_TRUE(result.notFound.empty());
+    }
+}
+
+TEST(Renumber, ReportsTargetsThatNameNoLine) {
+    const Lines lines = {"10 GOTO 999", "20 A=1", "", "40 GOSUB 20,40", "50 GOTO 10", ""};
+    const RenumberResult result = renumber(lines, 100, 10);
+    ASSERT_EQ(result.refusal, RenumberRefusal::None);
+    // The empty line ends the search: 40 and 50 lie behind it.
+    EXPECT_EQ(result.lines,
+              (Lines{"100 GOTO 999", "110 A=1", "", "130 GOSUB 110,40", "140 GOTO 100", ""}));
+    ASSERT_EQ(result.notFound.size(), 2u);
+    EXPECT_EQ(result.notFound[0].lineIndex, 0u);
+    EXPECT_EQ(result.notFound[0].oldNumber, "10");
+    EXPECT_EQ(result.notFound[0].newNumber, "100");
+    EXPECT_EQ(result.notFound[0].target, 999);
+    EXPECT_EQ(result.notFound[1].lineIndex, 3u);
+    EXPECT_EQ(result.notFound[1].oldNumber, "40");
+    EXPECT_EQ(result.notFound[1].newNumber, "130");
+    EXPECT_EQ(result.notFound[1].target, 40);
+}
+
+TEST(Renumber, RefusesAndLeavesTheLinesAsTheyWere) {
+    const Lines seventy = [] {
+        Lines lines;
+        for (int i = 1; i < 70; ++i) {
+            lines.push_back(std::to_string(i * 10) + " GOTO 10");
+        }
+        lines.emplace_back();
+        return lines;
+    }();
+    struct Case {
+        std::string_view name;
+        Lines lines;
+        std::int64_t start;
+        std::int64_t step;
+        RenumberRefusal refusal;
+    };
+    const std::array cases = {
+        Case{"start 0", {"10 A", ""}, 0, 10, RenumberRefusal::StartNotPositive},
+        Case{"start negative", {"10 A", ""}, -10, 10, RenumberRefusal::StartNotPositive},
+        Case{"step 0", {"10 A", ""}, 10, 0, RenumberRefusal::StepNotPositive},
+        Case{"step negative", {"10 A", ""}, 100, -10, RenumberRefusal::StepNotPositive},
+        Case{"70 lines", seventy, 100, 1000, RenumberRefusal::BeyondLimit},
+        Case{"one past the limit", {"10 A", ""}, 64751, 10, RenumberRefusal::BeyondLimit},
+        Case{"huge step", {"10 A", ""}, 1, INT64_MAX, RenumberRefusal::BeyondLimit},
+        Case{"huge start", {"10 A", ""}, INT64_MAX, 1, RenumberRefusal::BeyondLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        const RenumberResult result = renumber(c.lines, c.start, c.step);
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(result.lines, c.lines);
+        EXPECT_TRUE(result.notFound.empty());
+    }
+}
+
+TEST(Renumber, TwoThousandLines) {
+    constexpr int kCount = 2000;
+    Lines lines;
+    for (int i = 0; i < kCount; ++i) {
+        // Every line jumps to its mirror image: the first to the last.
+        lines.push_back(std::to_string(10 * (i + 1)) + " GOSUB " +
+                        std::to_string(10 * (kCount - i)) + ": PRINT \"GOTO " + std::to_string(i) +
+                        "\"");
+    }
+    lines = withClosingEmptyLine(std::move(lines));
+    const RenumberResult result = renumber(lines, 5, 30);
+    ASSERT_EQ(result.refusal, RenumberRefusal::None);
+    EXPECT_TRUE(result.notFound.empty());
+    ASSERT_EQ(result.lines.size(), static_cast<std::size_t>(kCount + 1));
+    for (int i = 0; i < kCount; ++i) {
+        const std::string expected = std::to_string(5 + 30 * i) + " GOSUB " +
+                                     std::to_string(5 + 30 * (kCount - 1 - i)) + ": PRINT \"GOTO " +
+                                     std::to_string(i) + "\"";
+        ASSERT_EQ(result.lines[static_cast<std::size_t>(i)], expected) << "line " << i;
+    }
+    EXPECT_EQ(result.lines.back(), "");
+}
+
+CommandTables pc1360Tables() {
+    CommandTables tables;
+    tables.commands.fill(std::string(kUnusedCode));
+    tables.commands[0x2B] = "GOTO";
+    tables.commands[0x60] = "PRINT";
+    return tables;
+}
+
+TEST(ProgramSize, CountsEveryRecordAndItsClosingByte) {
+    const ModelProfile& pc1360 = *findModel("1360");
+    const ModelProfile& pc1350 = *findModel("1350");
+    const CommandTables tables = pc1360Tables();
+    struct Case {
+        std::string_view name;
+        const ModelProfile& model;
+        Lines lines;
+        std::size_t size;
+    };
+    const std::array cases = {
+        // 6 record bytes and 0x0D, then 0x0D for the empty line.
+        Case{"print", pc1360, {"10 PRINT A", ""}, 8},
+        // One-byte tokens for the same table on the PC-1350.
+        Case{"one byte", pc1350, {"10 PRINT A", ""}, 7},
+        Case{"jump", pc1360, {"20 GOTO 100"}, 9},
+        Case{"empty", pc1360, {}, 0},
+        Case{"short lines", pc1360, {"", "1", "10"}, 3},
+        // Lines the image cannot hold still count their record's bytes.
+        Case{"number too large", pc1360, {"70000 PRINT A"}, 7},
+        Case{"target too large", pc1360, {"10 GOTO 70000"}, 9},
+        Case{"body too long", pc1360, {"10 " + std::string(300, 'X')}, 304},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(basicProgramSize(c.model, tables, c.lines), c.size);
+    }
+}
+
+TEST(LineLimit, RecordsLongerThanEightyBytes) {
+    const ModelProfile& pc1360 = *findModel("1360");
+    const CommandTables tables = pc1360Tables();
+    struct Case {
+        std::string line;
+        bool exceeds;
+    };
+    const std::array cases = {
+        // 3 bytes of number and length, then the body.
+        Case{"10 " + std::string(77, 'X'), false},
+        Case{"10 " + std::string(78, 'X'), true},
+        // A token counts with its two bytes, not with its letters.
+        Case{"10 PRINT " + std::string(75, 'X'), false},
+        Case{"10 PRINT " + std::string(76, 'X'), true},
+        Case{"10 " + std::string(400, 'X'), true},
+        Case{"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.size());
+        EXPECT_EQ(exceedsLineLimit(pc1360, tables, c.line), c.exceeds);
+    }
+    // No table, nothing to measure.
+    EXPECT_FALSE(exceedsLineLimit(pc1360, CommandTables{}, "10 " + std::string(100, 'X')));
+}
+
+} // namespace
+} // namespace kx
