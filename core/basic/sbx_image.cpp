@@ -296,15 +296,24 @@ BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& table
     bytes += static_cast<char>(0xFF);
 
     const BasicLineEncoder encoder(model, tables);
+    // An empty line's lone 0x0D between two records would be read as the
+    // next line's number: only empty lines after the last record are kept.
+    std::size_t pendingEmpty = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         LineRecord record = encoder.encode(lines[i]);
         if (record.error != LineStoreError::None) {
             // Half an image would load on the pocket computer as a different program.
             return BasicImage{{}, ImageLineError{i, record.error, record.value}};
         }
+        if (record.bytes.empty()) {
+            ++pendingEmpty;
+            continue;
+        }
+        pendingEmpty = 0;
         bytes += record.bytes;
         bytes += static_cast<char>(kRecordEnd);
     }
+    bytes.append(pendingEmpty, static_cast<char>(kRecordEnd));
     bytes += static_cast<char>(kImageEnd);
     return image;
 }

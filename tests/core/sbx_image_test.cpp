@@ -1,6 +1,7 @@
 // Shuttlebox images with small hand-made command tables, one per way of
 // storing keywords, so that every expected byte can be checked by eye.
 
+#include "basic/program_size.h"
 #include "basic/sbx_image.h"
 #include "test_support.h"
 #include "text/lines.h"
@@ -222,19 +223,35 @@ TEST(Gensbx, EncoderGivesTheSameRecordsAsGensbx) {
 }
 
 TEST(BasicImageWriter, HeaderRecordsAndEndByte) {
-    const std::vector<std::string> lines = {"10 PRINT A", "", "20 GOTO 10"};
+    const std::vector<std::string> lines = {"10 PRINT A", "20 GOTO 10", ""};
     const BasicImage image = writeBasicImage(model("1360"), prefixedTables(), lines);
     ASSERT_FALSE(image.error);
     EXPECT_EQ(image.bytes, bytes("FF 30 00 00 21 00 00 00 00 00 00 00 00 00 00 0F FF"
                                  " 00 0A 04 FE 60 41 0D"
-                                 " 0D"
                                  " 00 14 06 FE 2B 1F 00 0A 0D"
+                                 " 0D"
                                  " FF"));
 
     const BasicImage e500 = writeBasicImage(model("E500"), prefixedTables(), {});
     EXPECT_EQ(e500.bytes, bytes("FF 00 00 00 21 00 00 00 00 00 00 00 00 00 00 0D FF FF"));
     const BasicImage pc1403 = writeBasicImage(model("1403"), secondTableTables(), {});
     EXPECT_EQ(pc1403.bytes, bytes("FF 20 00 00 21 00 00 00 00 00 00 00 00 00 00 0F FF FF"));
+}
+
+TEST(BasicImageWriter, EmptyLinesBetweenRecordsAreLeftOut) {
+    // A lone 0x0D between two records would be read back as the next line's
+    // number (0x0D00 = 3328) and garble the rest of the program.
+    const std::vector<std::string> lines = {"10 PRINT A", "", "  ", "20 GOTO 10", "", ""};
+    const BasicImage image = writeBasicImage(model("1360"), prefixedTables(), lines);
+    ASSERT_FALSE(image.error);
+    EXPECT_EQ(image.bytes.substr(17), bytes("00 0A 04 FE 60 41 0D 00 14 06 FE 2B 1F 00 0A 0D 0D 0D FF"));
+    const std::vector<std::uint8_t> file(image.bytes.begin(), image.bytes.end());
+    const auto header = readImageHeader(file);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(decodeImage(*header, true, model("1360"), prefixedTables(),
+                          std::span(file).subspan(kImageHeaderSize)),
+              "10 PRINT A\r\n20 GOTO 10\r\n");
+    EXPECT_EQ(basicProgramSize(model("1360"), prefixedTables(), lines), image.bytes.size() - 18);
 }
 
 TEST(BasicImageWriter, RefusesTheWholeImageNamingTheFirstBadLine) {

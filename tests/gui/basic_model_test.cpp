@@ -479,5 +479,35 @@ TEST_F(BasicModelTest, ExtrasMenuEnablesTheAssemblerEntriesOnlyWithText) {
     EXPECT_TRUE(act("InsFensterdisassemblieren1")->isEnabled());
 }
 
+TEST_F(BasicModelTest, ATokenizedProgramReadEditedAndSavedGivesTheHandTokenizedBytes) {
+    // A PC-1360 program tokenized by hand from the published token codes.
+    const QString fixtures = QStringLiteral(KX_DATA_DIR "/../tests/core/fixtures/sbx/");
+    QByteArray image;
+    for (const QByteArray& line : readBytes(fixtures + QStringLiteral("demo.1360.sbx.hex")).split('\n')) {
+        image += hex(line.constData());
+    }
+    const QString text = QString::fromLatin1(readBytes(fixtures + QStringLiteral("demo.bas")))
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                             .chopped(1);
+    const QString file = doc(QStringLiteral("demo.sbx"));
+    writeBytes(file, image);
+    startGerman({file});
+    EXPECT_EQ(editorText(), text);
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("demo.sbx - Kestrelix"));
+
+    // "20 CLS : WAIT 0" becomes "WAIT 5": only that digit changes in the image.
+    setCaret(1, 14);
+    QTest::keyClick(form().Memo1, Qt::Key_Delete);
+    type(QStringLiteral("5"));
+    activate();
+    QTest::keyClick(form().Memo1, Qt::Key_S, Qt::ControlModifier);
+    QByteArray expected = image;
+    const qsizetype at = expected.indexOf(hex("00 14 07 FE 50 3A FE 2A 30 0D"));
+    ASSERT_GT(at, 0);
+    expected[at + 8] = '5';
+    EXPECT_EQ(readBytes(file), expected);
+    EXPECT_TRUE(form().state().DocumentSaved);
+}
+
 } // namespace
 } // namespace kxtest
