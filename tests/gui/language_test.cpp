@@ -4,6 +4,8 @@
 
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "basic/model_commands.h"
+#include "basic/pcsel_dialog.h"
 #include "shell_fixture.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -89,6 +92,21 @@ TEST_F(LanguageTest, SwitchChangesCaptionsHintsFiltersAndMessages) {
     EXPECT_EQ(window.action(QStringLiteral("AssemblerModus1"))->text(), english(183));
     EXPECT_EQ(window.openFilter(), english(55));
     EXPECT_EQ(window.saveFilter(), english(56));
+    // The menus of models, BASIC and the extras.
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("Extras1"))->title(), english(4));
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("PocketComputer1"))->title(), english(179));
+    EXPECT_EQ(window.models().pcsel()->windowTitle(), withoutAmpersands(english(179)));
+    EXPECT_EQ(window.models().pcsel()->okButton()->text(), english(115));
+    EXPECT_EQ(window.models().pcsel()->cancelButton()->text(), english(116));
+    for (const char* name : {"Einsetzen1", "Einsetzen2"}) {
+        EXPECT_EQ(window.findChild<QMenu*>(QString::fromLatin1(name))->title(), english(21)) << name;
+    }
+    EXPECT_EQ(window.action(QStringLiteral("BasicRENUM1"))->statusTip(),
+              withoutAmpersands(english(45)) + QStringLiteral(" - F12"));
+    EXPECT_EQ(window.action(QStringLiteral("Zeilenbeschrnkung1"))->text(), english(202));
+    EXPECT_EQ(window.action(QStringLiteral("Zeilenbeschrnkung1"))->statusTip(), english(203));
+    EXPECT_EQ(window.action(QStringLiteral("Programmgreberechnen1"))->text(), english(204));
+    EXPECT_EQ(window.action(QStringLiteral("Programmgreberechnen1"))->statusTip(), english(205));
 
     EXPECT_EQ(window.state().Texts.AskOverwrite, bytes(english(79)));
     EXPECT_EQ(window.state().Texts.AskSaveNow, bytes(english(80)));
