@@ -60,6 +60,10 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
         const ModelProfile* model = header->model();
         if (model && model->id != state.CurrentModel) {
             models.loadmodel(std::string(model->id));
+            if (!models.commandTableLoaded()) {
+                // That model's table is missing (reported): its tokens cannot be read.
+                return false;
+            }
         }
         body = bytes.subspan(kImageHeaderSize);
     } else if (form_.prompter().message(QStringLiteral("BASIC?"), QStringLiteral("Kestrelix"),

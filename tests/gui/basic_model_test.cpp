@@ -199,6 +199,17 @@ TEST_F(BasicModelTest, ImageOfAnotherModelSwitchesTheModelBeforeDecoding) {
     EXPECT_TRUE(form().state().DocumentSaved);
 }
 
+TEST_F(BasicModelTest, ImageOfAModelWithoutCommandFileLeavesTheEditorAlone) {
+    startWithSource({QStringLiteral("KEEP")});
+    removeProgramFile("Befehle1350.txt");
+    const QString file = doc(QStringLiteral("game.sbx"));
+    writeBytes(file, hex(kBasicHeader1350) + hex("00 0A 03 DE 41 0D FF"));
+    openFile(file, [&] { prompter.expectMessage(kMissingTable); });
+    prompter.verifyAllConsumed();
+    EXPECT_EQ(editorText(), QStringLiteral("KEEP"));
+    EXPECT_TRUE(form().state().CurrentFile.native().ends_with("prog.asm"));
+}
+
 TEST_F(BasicModelTest, HeaderlessFileAsBasicAsksForTheModel) {
     startGerman();
     const QString file = doc(QStringLiteral("raw.bin"));
