@@ -314,6 +314,9 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("Hintgen1"), line(181));
     setCaption(QStringLiteral("Zeilenumbruch1"), line(20));
     if (QAction* font = action(QStringLiteral("Schriftart1"))) {
+        // The menu entry and the tool button share the text; the button has
+        // no short-cut to show.
+        font->setText(line(170));
         font->setToolTip(line(170));
         font->setStatusTip(line(170));
     }

@@ -107,6 +107,8 @@ TEST_F(LanguageTest, SwitchChangesCaptionsHintsFiltersAndMessages) {
     EXPECT_EQ(window.action(QStringLiteral("Zeilenbeschrnkung1"))->statusTip(), english(203));
     EXPECT_EQ(window.action(QStringLiteral("Programmgreberechnen1"))->text(), english(204));
     EXPECT_EQ(window.action(QStringLiteral("Programmgreberechnen1"))->statusTip(), english(205));
+    EXPECT_EQ(window.action(QStringLiteral("Schriftart1"))->text(), english(170));
+    EXPECT_EQ(window.action(QStringLiteral("Schriftart1"))->toolTip(), english(170));
 
     EXPECT_EQ(window.state().Texts.AskOverwrite, bytes(english(79)));
     EXPECT_EQ(window.state().Texts.AskSaveNow, bytes(english(80)));
