@@ -9,7 +9,7 @@ runs=${2:-10}
 scratch="$build/startup-probe"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-cp "$build/kestrelix" "$build"/*.lng "$scratch/"
+cp "$build/kestrelix" "$build"/*.lng "$build"/Mnemonic*.txt "$build"/Befehle*.txt "$build"/Abk*.txt "$scratch/"
 printf '[Kestrelix]\r\nSprache=Deutsch.lng\r\n' > "$scratch/Kestrelix.ini"
 total=0
 for _ in $(seq "$runs"); do
