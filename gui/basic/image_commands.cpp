@@ -69,7 +69,7 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
     } else if (form_.prompter().message(QStringLiteral("BASIC?"), QStringLiteral("Kestrelix"),
                                         Prompter::Icon::Question,
                                         Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
-        if (!models.choosePcsel()) {
+        if (!models.choosePcsel() || !models.commandTableLoaded()) {
             return false;
         }
         header = headerlessBasicHeader();
