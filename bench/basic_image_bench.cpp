@@ -3,6 +3,7 @@
 
 #include "basic/command_table.h"
 #include "basic/model_profile.h"
+#include "basic/program_size.h"
 #include "basic/renumber.h"
 #include "basic/sbx_image.h"
 
@@ -125,5 +126,17 @@ void BM_Renumber(benchmark::State& state) {
 BENCHMARK(BM_Renumber)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// What every keystroke costs while the line limit is on: one line measured
+// against the model's table.
+void BM_LineLimitCheck(benchmark::State& state) {
+    const kx::CommandTables tables = benchTables();
+    const kx::ModelProfile& model = *kx::findModel("1360");
+    const std::string line = "120 IF A>B THEN PRINT \"A IS LARGER\";A: GOSUB 500: GOTO 100";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kx::exceedsLineLimit(model, tables, line));
+    }
+}
+BENCHMARK(BM_LineLimitCheck)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

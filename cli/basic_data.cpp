@@ -7,17 +7,6 @@
 
 namespace kx::cli {
 
-bool looksBinary(std::string_view bytes) {
-    constexpr std::size_t kProbeLength = 17;
-    for (const char c : bytes.substr(0, kProbeLength)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0x00 || byte == 0xFE || byte == 0xFF) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const ModelProfile& modelNamed(std::string_view id) {
     if (const ModelProfile* model = findModel(id)) {
         return *model;
@@ -91,7 +80,8 @@ std::optional<MnemonicList> findMnemonicList(const std::optional<std::string>& d
     }
     const std::vector<std::string> lines = splitLines(readInput(list.file.string()));
     list.keywords = loadMnemonicLines(list.table, lines).keywords;
-    list.table.setOperandLayout(model.isE500() ? OperandLayout::LowByteFirst : OperandLayout::HighByteFirst);
+    list.table.setOperandLayout(model.isE500() ? OperandLayout::LowByteFirst
+                                               : OperandLayout::HighByteFirst);
     return list;
 }
 

@@ -13,10 +13,6 @@
 
 namespace kx::cli {
 
-// A file is binary when one of its first 17 bytes is 0x00, 0xFE or 0xFF, as
-// the program decides when it opens a file; otherwise it is text.
-bool looksBinary(std::string_view bytes);
-
 // The model the tool works for when no --model is given.
 inline constexpr std::string_view kDefaultModel = "1360";
 

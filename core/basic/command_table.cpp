@@ -11,10 +11,6 @@ namespace {
 constexpr std::size_t kTableLines = 256;
 constexpr std::size_t kTextStart = 4; // the first four characters hold the code by convention
 
-bool isUsed(const std::string& entry) {
-    return !entry.empty() && entry != kUnusedCode;
-}
-
 // A three-digit code at the start of a second-table line.
 std::optional<std::uint8_t> secondTableCode(std::string_view line) {
     if (line.size() < 3) {
@@ -96,7 +92,7 @@ std::vector<CommandMenuEntry> commandMenuEntries(const CommandTables& tables) {
     std::vector<CommandMenuEntry> entries;
     for (std::size_t code = 0; code < tables.commands.size(); ++code) {
         const std::string& command = tables.commands[code];
-        if (!isUsed(command)) {
+        if (!isCommand(command)) {
             continue;
         }
         const bool newColumn = entries.size() % 24 == 0;
@@ -108,7 +104,7 @@ std::vector<CommandMenuEntry> commandMenuEntries(const CommandTables& tables) {
 std::vector<std::string> basicKeywords(const CommandTables& tables) {
     std::vector<std::string> keywords;
     for (const std::string& command : tables.commands) {
-        if (isUsed(command)) {
+        if (isCommand(command)) {
             keywords.emplace_back(trimmedBy(command, [](char c) { return c == ' '; }));
         }
     }
@@ -138,7 +134,7 @@ std::string basicHint(const CommandTables& tables, bool secondTable, std::string
     }
     const std::string_view number = hintNumber(line, column);
     const std::optional<std::int64_t> value = parseInteger(number);
-    if (value && *value >= 0 && *value <= 255 && isUsed(tables.commands[*value])) {
+    if (value && *value >= 0 && *value <= 255 && isCommand(tables.commands[*value])) {
         return std::string(number) + ": " + tables.commands[*value];
     }
     return {};

@@ -15,6 +15,11 @@ namespace kx {
 // "~" marks a code the model does not use.
 inline constexpr std::string_view kUnusedCode = "~";
 
+// An entry that names a command: neither "~" nor empty (no table loaded).
+inline bool isCommand(std::string_view entry) {
+    return !entry.empty() && entry != kUnusedCode;
+}
+
 // A model's BASIC keywords by token code, as its command file lists them.
 struct CommandTables {
     std::array<std::string, 256> commands;  // CommandTable

@@ -31,16 +31,12 @@ constexpr std::uint8_t byteAt(std::string_view text, std::size_t i) {
     return static_cast<std::uint8_t>(text[i]);
 }
 
-bool isUnused(const std::string& entry) {
-    return entry.empty() || entry == kUnusedCode;
-}
-
 std::unordered_map<std::string_view, BasicLineEncoder::Keyword>
 indexTable(const std::array<std::string, 256>& table) {
     std::unordered_map<std::string_view, BasicLineEncoder::Keyword> index;
     for (std::size_t code = 0; code < table.size(); ++code) {
         // An unused code is no keyword: a "~" in the text must stay a "~".
-        if (isUnused(table[code])) {
+        if (!isCommand(table[code])) {
             continue;
         }
         auto [it, added] = index.try_emplace(
@@ -282,6 +278,17 @@ LineRecord gensbx(const ModelProfile& model, const CommandTables& tables, std::s
     return BasicLineEncoder(model, tables).encode(line);
 }
 
+bool looksBinary(std::string_view file) {
+    constexpr std::size_t kProbeLength = 17;
+    for (const char c : file.substr(0, kProbeLength)) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == 0x00 || byte == kTokenPrefix || byte == kImageEnd) {
+            return true;
+        }
+    }
+    return false;
+}
+
 BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& tables,
                            std::span<const std::string> lines) {
     BasicImage image;
@@ -375,7 +382,7 @@ namespace {
 void appendToken(std::string& text, const std::string& entry) {
     text += kBlank;
     text += kCr;
-    text += isUnused(entry) ? std::string_view(kUnusedCode) : std::string_view(entry);
+    text += isCommand(entry) ? std::string_view(entry) : std::string_view(kUnusedCode);
     text += kCr;
     text += kBlank;
 }
@@ -403,7 +410,7 @@ bool isOneByteToken(const ModelProfile& model, const CommandTables& tables, std:
         return !(model.hasSecondTable() && b == kSecondTablePrefix);
     }
     // The PC-1421 has keywords above 0xF7; other codes there are characters.
-    return !isUnused(tables.commands[b]);
+    return isCommand(tables.commands[b]);
 }
 
 } // namespace

@@ -96,6 +96,10 @@ BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& table
 std::string writeCodeImage(const ModelProfile& model, std::uint16_t startAddress,
                            std::span<const std::uint8_t> code);
 
+// Whether a file is read as an image rather than as text: a byte 0x00, 0xFE
+// or 0xFF among its first 17 bytes, which no text file holds.
+bool looksBinary(std::string_view file);
+
 // What the first bytes of a file say about it.
 struct ImageHeader {
     std::array<std::uint8_t, kImageHeaderSize> bytes{};

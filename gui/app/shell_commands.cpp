@@ -9,9 +9,9 @@
 #include "basic/basic_commands.h"
 #include "basic/document_commands.h"
 #include "basic/model_commands.h"
-#include "macros/insertion_commands.h"
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
+#include "macros/insertion_commands.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -98,12 +98,11 @@ void TForm1::startUp() {
 
 void TForm1::loadmnem() {
     mnemonics_.resetMnemonics();
-    const QString file =
-        QDir(fromPath(state_.ProgramDir))
-            .filePath(state_.CurrentModel == "E500" ? QStringLiteral("Mnemonic500.txt")
-                                                    : QStringLiteral("Mnemonic.txt"));
-    QFile in(file);
-    const bool found = in.open(QIODevice::ReadOnly);
+    // The PC-E500's processor has a list of its own.
+    const ModelProfile& model = models_->profile();
+    const std::optional<std::vector<std::string>> lines =
+        readLines(QDir(fromPath(state_.ProgramDir)).filePath(fromCp1252(model.mnemonicFile)));
+    const bool found = lines.has_value();
     mnemonicListFound_ = found;
     // Without the list the disassembler has no mnemonics to write.
     action(QStringLiteral("Disassemblieren1"))->setEnabled(found);
@@ -114,12 +113,9 @@ void TForm1::loadmnem() {
                            Prompter::Buttons::Ok);
         return;
     }
-    const QByteArray bytes = in.readAll();
-    const std::vector<std::string> lines =
-        splitLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    const MnemonicLoadResult loaded = loadMnemonicLines(mnemonics_, lines);
-    mnemonics_.setOperandLayout(state_.CurrentModel == "E500" ? OperandLayout::LowByteFirst
-                                                              : OperandLayout::HighByteFirst);
+    const MnemonicLoadResult loaded = loadMnemonicLines(mnemonics_, *lines);
+    mnemonics_.setOperandLayout(model.isE500() ? OperandLayout::LowByteFirst
+                                               : OperandLayout::HighByteFirst);
     const int p = LoadProgressBase;
     const auto showProgress = [this](int value) {
         if (loading_ && loading_->isVisible()) {
@@ -130,10 +126,10 @@ void TForm1::loadmnem() {
     showProgress(p + (100 - p) / 2);
     const int q = p + (100 - p) / 2;
     LoadProgressBase = q;
-    insertion_->rebuildInstructionMenus(mnemonicMenuEntries(mnemonics_, loaded.lineCount),
-                                        [&](std::size_t k) {
-                                            showProgress(q + static_cast<int>(k + 1) * ((100 - q) / 2) / total);
-                                        });
+    insertion_->rebuildInstructionMenus(
+        mnemonicMenuEntries(mnemonics_, loaded.lineCount), [&](std::size_t k) {
+            showProgress(q + static_cast<int>(k + 1) * ((100 - q) / 2) / total);
+        });
     // The first rule keeps what it had: "LP", "CAL" and earlier loads.
     TColorRule& rule = Memo1->rules().Items[kRuleMnemonics];
     rule.Keywords.insert(rule.Keywords.end(), loaded.keywords.begin(), loaded.keywords.end());
@@ -240,10 +236,9 @@ void TForm1::ladespr(const QString& requested) {
         name = *chosen;
     }
     const QString path = resolveDataFile(name);
-    QFile in(path);
     LanguageTexts texts;
-    if (in.open(QIODevice::ReadOnly)) {
-        texts = readLanguageTexts(splitLines(in.readAll().toStdString()));
+    if (const auto lines = readLines(path)) {
+        texts = readLanguageTexts(*lines);
     }
     languageTexts_ = texts;
     if (!texts.complete()) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "text/cp1252.h"
+#include "text/file_io.h"
+#include "text/lines.h"
 
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,16 @@ inline QString withoutAmpersands(QString caption) {
 
 inline QString fromPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
+}
+
+// The lines of a data file (Windows-1252, any line ends); none when it
+// cannot be read.
+inline std::optional<std::vector<std::string>> readLines(const QString& path) {
+    std::string bytes;
+    if (!readFileBytes(toPath(path), bytes).ok) {
+        return std::nullopt;
+    }
+    return splitLines(bytes);
 }
 
 } // namespace kx

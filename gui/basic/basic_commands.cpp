@@ -53,14 +53,6 @@ void BasicCommands::Zeilenbeschrnkung1Click() {
     form_.speicherini();
 }
 
-bool BasicCommands::reportMissingTable() {
-    const ProgramState& state = form_.state();
-    form_.prompter().message(fromCp1252(state.Texts.CommandFileMissing),
-                             fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                             Prompter::Buttons::Ok);
-    return false;
-}
-
 void BasicCommands::checkLineLimit() {
     if (!lineLimit_->isChecked() || form_.assemblerModeChecked()) {
         return;
@@ -68,13 +60,14 @@ void BasicCommands::checkLineLimit() {
     const ModelCommands& models = form_.models();
     if (!models.commandTableLoaded()) {
         // Without the table no line can be measured; say so once, not on
-        // every keystroke.
+        // every keystroke (and again only after a table was back).
         if (!missingTableReported_) {
             missingTableReported_ = true;
-            reportMissingTable();
+            form_.models().reportMissingCommandFile();
         }
         return;
     }
+    missingTableReported_ = false;
     const std::string line = toCp1252(form_.Memo1->textCursor().block().text()).bytes;
     if (exceedsLineLimit(models.profile(), models.tables(), line)) {
         QApplication::beep();
@@ -150,7 +143,7 @@ void BasicCommands::Programmgreberechnen1Click() {
     } else {
         const ModelCommands& models = form_.models();
         if (!models.commandTableLoaded()) {
-            reportMissingTable();
+            form_.models().reportMissingCommandFile();
             return;
         }
         bytes = basicProgramSize(models.profile(), models.tables(), form_.editorLines());

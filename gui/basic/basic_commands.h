@@ -25,15 +25,11 @@ public:
     // After every change of the editor text: beeps when the caret's BASIC
     // line is longer than the pocket computer takes.
     void checkLineLimit();
-    // A command table was loaded again: the missing-table notice may show anew.
-    void commandTableChanged() { missingTableReported_ = false; }
 
 signals:
     void beeped();
 
 private:
-    bool reportMissingTable();
-
     TForm1& form_;
     QAction* lineLimit_ = nullptr;
     bool missingTableReported_ = false;

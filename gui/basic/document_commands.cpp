@@ -5,6 +5,7 @@
 #include "app/text_bridge.h"
 #include "basic/image_commands.h"
 #include "basic/model_commands.h"
+#include "basic/sbx_image.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -17,23 +18,11 @@
 namespace kx {
 namespace {
 
-constexpr qint64 kBinaryProbeLength = 17;
-
 QString messageText(const std::string& text) {
     return fromCp1252(text);
 }
 
 } // namespace
-
-bool looksBinary(const QByteArray& head) {
-    for (qsizetype i = 0; i < head.size() && i < kBinaryProbeLength; ++i) {
-        const auto byte = static_cast<unsigned char>(head[i]);
-        if (byte == 0x00 || byte == 0xFE || byte == 0xFF) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool DocumentCommands::askToSave() {
     ProgramState& state = form_.state();
@@ -115,12 +104,11 @@ bool DocumentCommands::Checkdata(const QString& path) {
     // A network path (\\server\...) is always read as text.
     const bool networkPath =
         path.startsWith(QLatin1Char('\\')) || path.mid(1, 1) == QLatin1String("\\");
-    if (!networkPath && looksBinary(bytes.left(kBinaryProbeLength))) {
+    if (!networkPath &&
+        looksBinary(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         // An image's tokens are read through the model's command table.
         if (!form_.models().commandTableLoaded()) {
-            form_.prompter().message(messageText(state.Texts.CommandFileMissing),
-                                     messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                                     Prompter::Buttons::Ok);
+            form_.models().reportMissingCommandFile();
             return false;
         }
         return form_.images().decodesbx(bytes);

@@ -44,8 +44,4 @@ private:
     TForm1& form_;
 };
 
-// True when one of the first 17 bytes, before the first zero, 0xFE or 0xFF,
-// is such a byte: the file is a binary image, not text.
-bool looksBinary(const QByteArray& head);
-
 } // namespace kx

@@ -117,9 +117,7 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
 bool ImageCommands::savesbx(const QString& path) {
     const ProgramState& state = form_.state();
     if (!form_.models().commandTableLoaded()) {
-        form_.prompter().message(fromCp1252(state.Texts.CommandFileMissing),
-                                 fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                                 Prompter::Buttons::Ok);
+        form_.models().reportMissingCommandFile();
         return false;
     }
     const QString first = form_.Memo1->document()->firstBlock().text();

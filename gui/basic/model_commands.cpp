@@ -7,24 +7,13 @@
 #include "basic/pcsel_dialog.h"
 #include "editor/editing_commands.h"
 #include "macros/insertion_commands.h"
-#include "text/lines.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QMenu>
 
 namespace kx {
 namespace {
-
-std::optional<std::vector<std::string>> readLinesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    return splitLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 QString modelActionName(const ModelProfile& model, int twin) {
     return QStringLiteral("PC") +
@@ -58,6 +47,7 @@ QMenu* ModelCommands::addModelMenu(QMenu* fileMenu) {
             entry->setObjectName(modelActionName(model, twin));
             entry->setCheckable(true);
             menu->addAction(entry);
+            modelEntries_.emplace_back(&model, entry);
             connect(entry, &QAction::triggered, this, [this, entry] {
                 // The caption names the model: "PC-13&50" -> "1350".
                 loadmodel(modelIdFromCaption(toCp1252(entry->text()).bytes));
@@ -93,21 +83,17 @@ void ModelCommands::loadmodel(const std::string& model) {
         form_.loadmnem();
     }
     state.CurrentModel = model;
-    for (QAction* entry : form_.findChildren<QAction*>()) {
-        if (entry->objectName().startsWith(QStringLiteral("PC")) && entry->isCheckable()) {
-            entry->setChecked(false);
-        }
+    for (const auto& [profile, entry] : modelEntries_) {
+        entry->setChecked(false);
     }
     tables_.clearCompletionWords();
 
     const QDir programDir(fromPath(state.ProgramDir));
-    const auto commandLines = readLinesOf(programDir.filePath(fromCp1252(commandFileName(model))));
+    const auto commandLines = readLines(programDir.filePath(fromCp1252(commandFileName(model))));
     if (!commandLines) {
         tables_.clearCommands();
         form_.editing().setBasicCompletionWords({});
-        form_.prompter().message(fromCp1252(state.Texts.CommandFileMissing),
-                                 fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error,
-                                 Prompter::Buttons::Ok);
+        reportMissingCommandFile();
         form_.SB->setPanelText(3, QString());
         return;
     }
@@ -118,19 +104,16 @@ void ModelCommands::loadmodel(const std::string& model) {
                         setProgress(base + static_cast<int>((35 - base) * line / total));
                     });
     base = 35;
-    if (const auto words =
-            readLinesOf(programDir.filePath(fromCp1252(completionFileName(model))))) {
+    if (const auto words = readLines(programDir.filePath(fromCp1252(completionFileName(model))))) {
         readCompletionFile(tables_, *words, [&](std::size_t line, std::size_t total) {
             setProgress(base + static_cast<int>((45 - base) * line / total));
         });
     }
     form_.editing().setBasicCompletionWords(completionWordList(tables_));
+    for (const auto& [profile, entry] : modelEntries_) {
+        entry->setChecked(profile == known);
+    }
     if (known) {
-        for (int twin = 1; twin <= 2; ++twin) {
-            if (QAction* entry = form_.action(modelActionName(*known, twin))) {
-                entry->setChecked(true);
-            }
-        }
         modelCode_ = known->modelCode;
     }
     base = 45;
@@ -166,6 +149,13 @@ void ModelCommands::rebuildBasicMenus() {
 
 void ModelCommands::insertCommand(const QString& caption) {
     form_.insertion().insertBasicCommand(caption);
+}
+
+void ModelCommands::reportMissingCommandFile() {
+    const ProgramState& state = form_.state();
+    form_.prompter().message(fromCp1252(state.Texts.CommandFileMissing),
+                             fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                             Prompter::Buttons::Ok);
 }
 
 bool ModelCommands::choosePcsel() {

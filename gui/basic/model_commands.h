@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -45,6 +47,9 @@ public:
     std::uint8_t ModelCode() const { return modelCode_; }
     // A command table was read for the current model.
     bool commandTableLoaded() const { return tables_.loaded(); }
+    // Tells the user that the model's command file is missing, so nothing
+    // that needs the table can be done.
+    void reportMissingCommandFile();
 
     void applyLanguage(const QString& modelMenuCaption, const QString& ok, const QString& cancel);
 
@@ -60,6 +65,8 @@ private:
     QMenu* modelPopup_ = nullptr;
     QMenu* basicMenus_[2] = {nullptr, nullptr};
     Tpcsel* pcsel_ = nullptr;
+    // The eighteen model entries of the menu and the pop-up, with their models.
+    std::vector<std::pair<const ModelProfile*, QAction*>> modelEntries_;
 };
 
 } // namespace kx

@@ -69,15 +69,14 @@ void InsertionCommands::einsetzen(const QString& text) {
 
 void InsertionCommands::insertBasicCommand(const QString& caption) {
     QTextCursor cursor = form_.Memo1->textCursor();
-    const QString all = form_.Memo1->toPlainText();
-    const int at = cursor.position();
-    // The start and the end of the text count as no blank; a line break is
-    // no blank either.
-    const auto charAt = [&all](int i) -> std::optional<char> {
-        if (i < 0 || i >= all.size()) {
+    const QString line = cursor.block().text();
+    const int at = cursor.positionInBlock();
+    // A line break, like the start and the end of the text, is no blank.
+    const auto charAt = [&line](int i) -> std::optional<char> {
+        if (i < 0 || i >= line.size()) {
             return std::nullopt;
         }
-        return all.at(i) == QLatin1Char(' ') ? ' ' : 'x';
+        return line.at(i) == QLatin1Char(' ') ? ' ' : 'x';
     };
     const std::string text = basicInsertion(toCp1252(caption).bytes, charAt(at - 1), charAt(at));
     cursor.insertText(fromCp1252(text));

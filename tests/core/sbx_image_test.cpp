@@ -244,7 +244,8 @@ TEST(BasicImageWriter, EmptyLinesBetweenRecordsAreLeftOut) {
     const std::vector<std::string> lines = {"10 PRINT A", "", "  ", "20 GOTO 10", "", ""};
     const BasicImage image = writeBasicImage(model("1360"), prefixedTables(), lines);
     ASSERT_FALSE(image.error);
-    EXPECT_EQ(image.bytes.substr(17), bytes("00 0A 04 FE 60 41 0D 00 14 06 FE 2B 1F 00 0A 0D 0D 0D FF"));
+    EXPECT_EQ(image.bytes.substr(17),
+              bytes("00 0A 04 FE 60 41 0D 00 14 06 FE 2B 1F 00 0A 0D 0D 0D FF"));
     const std::vector<std::uint8_t> file(image.bytes.begin(), image.bytes.end());
     const auto header = readImageHeader(file);
     ASSERT_TRUE(header);
@@ -492,6 +493,28 @@ TEST(BasicImage, TextRoundTripsThroughTheImage) {
         const std::string text = decodeImage(*header, true, model(c.model), tablesFor(c.model),
                                              view(image.bytes).subspan(kImageHeaderSize));
         EXPECT_EQ(text, joinLines(c.lines));
+    }
+}
+
+TEST(ImageProbe, FirstSeventeenBytesDecideBetweenTextAndImage) {
+    struct Case {
+        std::string name;
+        std::string file;
+        bool binary;
+    };
+    const std::string text17(17, 'A');
+    const std::vector<Case> cases = {
+        {"plain text", "ABC\r\n", false},
+        {"empty file", "", false},
+        {"one zero byte", std::string(1, '\0'), true},
+        {"FF as 10th byte", std::string(9, 'A') + "\xFF", true},
+        {"FE as 17th byte", std::string(16, 'A') + "\xFE", true},
+        {"FF as 18th byte", text17 + "\xFF", false},
+        {"Windows-1252 letters", "; \xE4\xF6\xFC \x80", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(looksBinary(c.file), c.binary);
     }
 }
 
