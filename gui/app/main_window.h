@@ -126,6 +126,9 @@ public:
     // Loads the mnemonic list of the current model: the keywords of the
     // editor's first colour rule and the words completion offers.
     void loadmnem();
+    // Whether the mnemonic list was loaded (or looked for) once already;
+    // start-up loads it after the settings chose the model.
+    bool mnemonicListRead() const { return mnemonicListRead_; }
     const MnemonicTable& mnemonicTable() const { return mnemonics_; }
     QString resolveDataFile(const QString& name) const;
 
@@ -194,6 +197,7 @@ private:
     DialogPlace languagePlace_;
     bool startedUp_ = false;
     bool mnemonicListFound_ = false;
+    bool mnemonicListRead_ = false;
     bool closing_ = false;
 };
 

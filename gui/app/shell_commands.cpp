@@ -104,6 +104,7 @@ void TForm1::loadmnem() {
         readLines(QDir(fromPath(state_.ProgramDir)).filePath(fromCp1252(model.mnemonicFile)));
     const bool found = lines.has_value();
     mnemonicListFound_ = found;
+    mnemonicListRead_ = true;
     // Without the list the disassembler has no mnemonics to write.
     action(QStringLiteral("Disassemblieren1"))->setEnabled(found);
     action(QStringLiteral("InsFensterdisassemblieren1"))->setEnabled(found);

@@ -78,7 +78,8 @@ void ModelCommands::setProgress(int value) {
 void ModelCommands::loadmodel(const std::string& model) {
     ProgramState& state = form_.state();
     // The PC-E500 has a processor of its own, and so its own mnemonic list.
-    if ((model == "E500") != (state.CurrentModel == "E500")) {
+    // During start-up the list is read later, once, for the model chosen here.
+    if ((model == "E500") != (state.CurrentModel == "E500") && form_.mnemonicListRead()) {
         state.CurrentModel = model;
         form_.loadmnem();
     }

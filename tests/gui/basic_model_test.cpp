@@ -117,6 +117,21 @@ TEST_F(BasicModelTest, StoredModelIsSelectedAtStartUpWithItsMenusAndKeywords) {
     EXPECT_NE(std::find(keywords.begin(), keywords.end(), "GOSUB"), keywords.end());
 }
 
+TEST_F(BasicModelTest, StartUpReadsTheStoredModelsMnemonicListOnce) {
+    writeSettings({QStringLiteral("[Kestrelix]"), QStringLiteral("Sprache=Deutsch.lng"),
+                   QStringLiteral("Modell=E500")});
+    removeProgramFile("Mnemonic500.txt");
+    // One message, not one from the model's choice and one from the list's load.
+    prompter.expectMessage(
+        {QStringLiteral(
+             "Die Mnemonicliste wurde nicht gefunden! Der Disassembler ist nicht verf\u00fcgbar!"),
+         false, kError, Icon::Error, Buttons::Ok, Answer::Ok});
+    start();
+    prompter.verifyAllConsumed();
+    EXPECT_EQ(panel(3), QStringLiteral("PC-E500"));
+    EXPECT_FALSE(act("Disassemblieren1")->isEnabled());
+}
+
 TEST_F(BasicModelTest, ModelMenuStatusPanelAndMnemonicReloadRule) {
     startGerman();
     EXPECT_EQ(panel(3), QStringLiteral("PC-1360"));
@@ -494,7 +509,8 @@ TEST_F(BasicModelTest, ATokenizedProgramReadEditedAndSavedGivesTheHandTokenizedB
     // A PC-1360 program tokenized by hand from the published token codes.
     const QString fixtures = QStringLiteral(KX_DATA_DIR "/../tests/core/fixtures/sbx/");
     QByteArray image;
-    for (const QByteArray& line : readBytes(fixtures + QStringLiteral("demo.1360.sbx.hex")).split('\n')) {
+    for (const QByteArray& line :
+         readBytes(fixtures + QStringLiteral("demo.1360.sbx.hex")).split('\n')) {
         image += hex(line.constData());
     }
     const QString text = QString::fromLatin1(readBytes(fixtures + QStringLiteral("demo.bas")))
