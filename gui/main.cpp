@@ -1,9 +1,9 @@
 // Kestrelix: the development environment for Sharp pocket computers.
 
-#include "app/main_window.h"
 #include "app/program_dir.h"
 #include "app/settings.h"
 #include "app/text_bridge.h"
+#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {
@@ -21,7 +20,8 @@ namespace {
 std::filesystem::path settingsFile(const QString& programFolder) {
     const QFileInfo folder(programFolder);
     if (folder.isDir() && folder.isWritable()) {
-        return kx::toPath(QDir(programFolder).filePath(QString::fromLatin1(kx::kSettingsFileName.data())));
+        return kx::toPath(
+            QDir(programFolder).filePath(QString::fromLatin1(kx::kSettingsFileName.data())));
     }
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     return kx::toPath(QDir(config).filePath(QString::fromLatin1(kx::kSettingsFileName.data())));

@@ -1,13 +1,14 @@
 #include "assembler/assembler_commands.h"
 
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "app/workbench.h"
 #include "assembler/audio_export.h"
 #include "assembler/code_output.h"
-#include "assembler/disassembler_window.h"
 #include "assembler/report_window.h"
 #include "basic/document_commands.h"
+#include "disasm/disassembler_window.h"
+#include "editor/color_memo.h"
 #include "editor/memo_positions.h"
 #include "text/lines.h"
 
@@ -52,7 +53,7 @@ void AssemblerCommands::reperror(const AssemblerError& error) {
     form_.prompter().message(text, QStringLiteral("Kestrelix"), Prompter::Icon::Error,
                              Prompter::Buttons::Ok);
     if (error.line) {
-        MemoPositions(*form_.Memo1).moveCaretToLine(static_cast<int>(*error.line), *form_.Memo1);
+        MemoPositions(*form_.memo()).moveCaretToLine(static_cast<int>(*error.line), *form_.memo());
     }
 }
 
@@ -63,7 +64,7 @@ void AssemblerCommands::fillCodeList() {
 void AssemblerCommands::Report() {
     const std::vector<std::string> source = form_.editorLines();
     const std::vector<std::string> report = reportLines(assembler_, source);
-    form_.reportForm()->showReport(toQStrings(report).join(u'\n'), &form_);
+    form_.reportForm()->showReport(toQStrings(report).join(u'\n'), &form_.window());
 }
 
 void AssemblerCommands::InsFensterassemblieren1Click() {

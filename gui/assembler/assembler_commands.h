@@ -4,19 +4,18 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace kx {
 
-class TForm1;
+class Workbench;
 
 // F6 and the code outputs: assemble the editor's source and hand the code
 // out as a code list, report, binary image, decimal or hexadecimal list,
 // BASIC loader, or WAV sound through the external converter.
 class AssemblerCommands {
 public:
-    explicit AssemblerCommands(TForm1& form) : form_(form) {}
+    explicit AssemblerCommands(Workbench& form) : form_(form) {}
 
     void InsFensterassemblieren1Click();
     void Binrcode1Click();
@@ -45,7 +44,7 @@ private:
     bool mayOverwrite(const QString& path);
     bool writeLines(const QString& path, const QStringList& lines);
 
-    TForm1& form_;
+    Workbench& form_;
     kx::Assembler assembler_;
 };
 

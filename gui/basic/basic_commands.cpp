@@ -1,12 +1,13 @@
 #include "basic/basic_commands.h"
 
-#include "app/main_window.h"
 #include "app/text_bridge.h"
+#include "app/workbench.h"
 #include "assembler/assembler_commands.h"
-#include "assembler/disassembler_window.h"
 #include "basic/model_commands.h"
 #include "basic/program_size.h"
 #include "basic/renumber.h"
+#include "disasm/disassembler_window.h"
+#include "editor/color_memo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,12 +41,12 @@ QString refusalText(RenumberRefusal refusal, std::int64_t start, std::int64_t st
 
 } // namespace
 
-BasicCommands::BasicCommands(TForm1& form) : QObject(&form), form_(form) {
-    lineLimit_ = new QAction(QStringLiteral("&Zeilenbeschr\u00e4nkung"), &form_);
+BasicCommands::BasicCommands(Workbench& form) : QObject(&form.window()), form_(form) {
+    lineLimit_ = new QAction(QStringLiteral("&Zeilenbeschr\u00e4nkung"), &form_.window());
     lineLimit_->setObjectName(QStringLiteral("Zeilenbeschrnkung1"));
     lineLimit_->setCheckable(true);
     connect(lineLimit_, &QAction::triggered, this, &BasicCommands::Zeilenbeschrnkung1Click);
-    connect(form_.Memo1, &QPlainTextEdit::textChanged, this, &BasicCommands::checkLineLimit);
+    connect(form_.memo(), &QPlainTextEdit::textChanged, this, &BasicCommands::checkLineLimit);
 }
 
 void BasicCommands::Zeilenbeschrnkung1Click() {
@@ -68,7 +69,7 @@ void BasicCommands::checkLineLimit() {
         return;
     }
     missingTableReported_ = false;
-    const std::string line = toCp1252(form_.Memo1->textCursor().block().text()).bytes;
+    const std::string line = toCp1252(form_.memo()->textCursor().block().text()).bytes;
     if (exceedsLineLimit(models.profile(), models.tables(), line)) {
         QApplication::beep();
         emit beeped();
@@ -76,7 +77,7 @@ void BasicCommands::checkLineLimit() {
 }
 
 void BasicCommands::BasicRENUM1Click() {
-    QPlainTextEdit* memo = form_.Memo1;
+    QPlainTextEdit* memo = form_.memo();
     std::vector<std::string> lines = form_.editorLines();
     if (lines.empty()) {
         return;

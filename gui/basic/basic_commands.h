@@ -7,7 +7,7 @@ class QMenu;
 
 namespace kx {
 
-class TForm1;
+class Workbench;
 
 // BASIC commands of the main window: renumbering, the line limit and the
 // program size.
@@ -15,7 +15,7 @@ class BasicCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit BasicCommands(TForm1& form);
+    explicit BasicCommands(Workbench& form);
 
     QAction* lineLimitAction() const { return lineLimit_; }
 
@@ -30,7 +30,7 @@ signals:
     void beeped();
 
 private:
-    TForm1& form_;
+    Workbench& form_;
     QAction* lineLimit_ = nullptr;
     bool missingTableReported_ = false;
 };

@@ -1,11 +1,12 @@
 #include "basic/document_commands.h"
 
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "app/workbench.h"
 #include "basic/image_commands.h"
 #include "basic/model_commands.h"
 #include "basic/sbx_image.h"
+#include "editor/color_memo.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ bool DocumentCommands::askToSave() {
 
 void DocumentCommands::Neu1Click() {
     ProgramState& state = form_.state();
-    if (!form_.Memo1->document()->isEmpty() && !state.DocumentSaved) {
+    if (!form_.memo()->document()->isEmpty() && !state.DocumentSaved) {
         const auto answer = form_.prompter().message(
             messageText(state.Texts.AskSaveNow), messageText(state.Texts.WarningCaption),
             Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
@@ -55,12 +56,12 @@ void DocumentCommands::Neu1Click() {
             return;
         }
     }
-    form_.Memo1->clear();
+    form_.memo()->clear();
     state.CurrentFile.clear();
     form_.updateTitle();
     form_.setDocumentSaved(true);
-    form_.SB->setPanelText(0, QStringLiteral("1 : 0"));
-    form_.SB->setPanelText(1, QString());
+    form_.statusBar()->setPanelText(0, QStringLiteral("1 : 0"));
+    form_.statusBar()->setPanelText(1, QString());
 }
 
 void DocumentCommands::Oeffnen1Click() {
@@ -129,12 +130,13 @@ void DocumentCommands::doload(const QString& path) {
     form_.state().CurrentFile = toPath(info.absoluteFilePath());
     form_.updateTitle();
     form_.setDocumentSaved(true);
-    form_.SB->setPanelText(1, QString::number(form_.editorLength()) + QStringLiteral(" bytes"));
-    form_.chooseMode(!TForm1::isBasicExtension(path));
+    form_.statusBar()->setPanelText(1, QString::number(form_.editorLength()) +
+                                           QStringLiteral(" bytes"));
+    form_.chooseMode(!isBasicExtension(path));
 }
 
 std::optional<QByteArray> DocumentCommands::editorFileBytes() {
-    const QString text = form_.Memo1->toPlainText();
+    const QString text = form_.memo()->toPlainText();
     QStringList lines;
     if (!text.isEmpty()) {
         lines = text.split(u'\n');
@@ -201,7 +203,7 @@ void DocumentCommands::Speichern1Click() {
     if (written) {
         form_.setDocumentSaved(true);
     }
-    form_.setModeChecks(!TForm1::isBasicExtension(path));
+    form_.setModeChecks(!isBasicExtension(path));
 }
 
 void DocumentCommands::Speichernunter1Click() {
@@ -232,7 +234,7 @@ void DocumentCommands::Speichernunter1Click() {
     }
     place.folder = info.absolutePath();
     form_.openDialogPlace().fileName = QFileInfo(fromPath(state.CurrentFile)).fileName();
-    form_.setModeChecks(!TForm1::isBasicExtension(fromPath(state.CurrentFile)));
+    form_.setModeChecks(!isBasicExtension(fromPath(state.CurrentFile)));
 }
 
 } // namespace kx

@@ -7,12 +7,12 @@
 
 namespace kx {
 
-class TForm1;
+class Workbench;
 
 // New, open, save, save as and drop: the document in the editor and its file.
 class DocumentCommands {
 public:
-    explicit DocumentCommands(TForm1& form) : form_(form) {}
+    explicit DocumentCommands(Workbench& form) : form_(form) {}
 
     void Neu1Click();
     void Oeffnen1Click();
@@ -41,7 +41,7 @@ private:
     bool savesbx(const QString& path);
     bool saveText(const QString& path);
 
-    TForm1& form_;
+    Workbench& form_;
 };
 
 } // namespace kx

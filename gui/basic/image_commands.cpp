@@ -1,14 +1,15 @@
 #include "basic/image_commands.h"
 
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "app/workbench.h"
 #include "assembler/assembler_commands.h"
 #include "basic/document_commands.h"
 #include "basic/model_commands.h"
 #include "basic/renumber.h"
 #include "basic/sbx_image.h"
 #include "disasm/disasm_commands.h"
+#include "editor/color_memo.h"
 #include "text/lines.h"
 
 #include <QFileInfo>
@@ -98,7 +99,7 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
                                  QStringLiteral("Shuttlebox"), Prompter::Icon::Question,
                                  Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
         form_.disasm().InsFensterdisassemblieren1Click();
-        QTextDocument* document = form_.Memo1->document();
+        QTextDocument* document = form_.memo()->document();
         QTextCursor cursor(document);
         // The disassembly may leave empty lines at the end; the program ends
         // with its last instruction.
@@ -120,7 +121,7 @@ bool ImageCommands::savesbx(const QString& path) {
         form_.models().reportMissingCommandFile();
         return false;
     }
-    const QString first = form_.Memo1->document()->firstBlock().text();
+    const QString first = form_.memo()->document()->firstBlock().text();
     if (first.isEmpty()) {
         return false;
     }

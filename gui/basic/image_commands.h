@@ -5,13 +5,13 @@
 
 namespace kx {
 
-class TForm1;
+class Workbench;
 
 // Shuttlebox images in the editor: reading one as BASIC text or a code list,
 // and writing the editor's BASIC program or assembled code as one.
 class ImageCommands {
 public:
-    explicit ImageCommands(TForm1& form) : form_(form) {}
+    explicit ImageCommands(Workbench& form) : form_(form) {}
 
     // Fills the editor from a binary file; false when the user cancelled
     // (the editor is then unchanged).
@@ -25,7 +25,7 @@ public:
 private:
     bool writeImage(const QString& path, const std::string& bytes);
 
-    TForm1& form_;
+    Workbench& form_;
 };
 
 } // namespace kx

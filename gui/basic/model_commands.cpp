@@ -1,10 +1,11 @@
 #include "basic/model_commands.h"
 
 #include "app/loading_window.h"
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "app/workbench.h"
 #include "basic/pcsel_dialog.h"
+#include "editor/color_memo.h"
 #include "editor/editing_commands.h"
 #include "macros/insertion_commands.h"
 
@@ -23,11 +24,11 @@ QString modelActionName(const ModelProfile& model, int twin) {
 
 } // namespace
 
-ModelCommands::ModelCommands(TForm1& form) : QObject(&form), form_(form) {
-    modelPopup_ = new QMenu(&form_);
+ModelCommands::ModelCommands(Workbench& form) : QObject(&form.window()), form_(form) {
+    modelPopup_ = new QMenu(&form_.window());
     modelPopup_->setObjectName(QStringLiteral("ModelMenu"));
     pcsel_ = new Tpcsel([this] { return form_.state().CurrentModel; },
-                        [this](const std::string& model) { loadmodel(model); }, &form_);
+                        [this](const std::string& model) { loadmodel(model); }, &form_.window());
 }
 
 QMenu* ModelCommands::addModelMenu(QMenu* fileMenu) {
@@ -43,7 +44,7 @@ QMenu* ModelCommands::addModelMenu(QMenu* fileMenu) {
             auto* entry =
                 new QAction(QString::fromLatin1(model.menuCaption.data(),
                                                 static_cast<int>(model.menuCaption.size())),
-                            &form_);
+                            &form_.window());
             entry->setObjectName(modelActionName(model, twin));
             entry->setCheckable(true);
             menu->addAction(entry);
@@ -95,7 +96,7 @@ void ModelCommands::loadmodel(const std::string& model) {
         tables_.clearCommands();
         form_.editing().setBasicCompletionWords({});
         reportMissingCommandFile();
-        form_.SB->setPanelText(3, QString());
+        form_.statusBar()->setPanelText(3, QString());
         return;
     }
     const ModelProfile* known = findModel(model);
@@ -119,7 +120,7 @@ void ModelCommands::loadmodel(const std::string& model) {
     }
     base = 45;
     rebuildBasicMenus();
-    form_.SB->setPanelText(3, QStringLiteral("PC-") + fromCp1252(model));
+    form_.statusBar()->setPanelText(3, QStringLiteral("PC-") + fromCp1252(model));
 }
 
 void ModelCommands::rebuildBasicMenus() {
@@ -143,9 +144,9 @@ void ModelCommands::rebuildBasicMenus() {
         }
         setProgress(base + (entry.code + 1) * (60 - base) / 256);
     }
-    TColorRule& rule = form_.Memo1->rules().Items[kRuleBasic];
+    TColorRule& rule = form_.memo()->rules().Items[kRuleBasic];
     rule.Keywords = basicKeywords(tables_);
-    form_.Memo1->paintColors(false);
+    form_.memo()->paintColors(false);
 }
 
 void ModelCommands::insertCommand(const QString& caption) {

@@ -15,7 +15,7 @@ class QMenu;
 
 namespace kx {
 
-class TForm1;
+class Workbench;
 class Tpcsel;
 
 // The chosen pocket computer: its BASIC command tables, the model menus
@@ -25,7 +25,7 @@ class ModelCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit ModelCommands(TForm1& form);
+    explicit ModelCommands(Workbench& form);
 
     // Adds "Pocket &Computer" to `fileMenu` and "&BASIC" to the two editing menus.
     QMenu* addModelMenu(QMenu* fileMenu);
@@ -58,7 +58,7 @@ private:
     void insertCommand(const QString& caption);
     void setProgress(int value);
 
-    TForm1& form_;
+    Workbench& form_;
     CommandTables tables_;
     std::uint8_t modelCode_ = 0x30;
     QMenu* modelMenu_ = nullptr;

@@ -1,10 +1,11 @@
 #include "disasm/disasm_commands.h"
 
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
-#include "assembler/disassembler_window.h"
+#include "app/workbench.h"
 #include "disasm/disassembler.h"
+#include "disasm/disassembler_window.h"
+#include "editor/color_memo.h"
 #include "editor/memo_positions.h"
 
 #include <QPlainTextEdit>
@@ -24,8 +25,9 @@ QStringList toQStrings(const std::vector<std::string>& lines) {
 
 void DisasmCommands::Disassemblieren1Click() {
     const ProgramState& state = form_.state();
-    const auto text = form_.prompter().inputText(fromCp1252(state.Texts.DisassemblerCaption),
-                                                 fromCp1252(state.Texts.StartAddressPrompt), QString());
+    const auto text =
+        form_.prompter().inputText(fromCp1252(state.Texts.DisassemblerCaption),
+                                   fromCp1252(state.Texts.StartAddressPrompt), QString());
     if (!text || text->isEmpty()) {
         return;
     }
@@ -43,7 +45,7 @@ void DisasmCommands::Disassemblieren1Click() {
 }
 
 void DisasmCommands::InsFensterdisassemblieren1Click() {
-    QPlainTextEdit* memo = form_.Memo1;
+    QPlainTextEdit* memo = form_.memo();
     const std::vector<std::string> lines = form_.editorLines();
     if (lines.empty()) {
         return;
@@ -62,8 +64,10 @@ void DisasmCommands::InsFensterdisassemblieren1Click() {
     }
     // The result lines also stand in the Disassembler window's list.
     const LineRange range = selection.value_or(LineRange{0, lines.size() - 1});
-    form_.disassembler()->setLines(toQStrings(disassembleToSource(form_.mnemonicTable(), lines, range)));
-    const std::vector<std::string> result = disassembleIntoEditor(form_.mnemonicTable(), lines, selection);
+    form_.disassembler()->setLines(
+        toQStrings(disassembleToSource(form_.mnemonicTable(), lines, range)));
+    const std::vector<std::string> result =
+        disassembleIntoEditor(form_.mnemonicTable(), lines, selection);
     // One edit, so one undo step brings the code back.
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);

@@ -1,11 +1,11 @@
 #include "editor/editing_commands.h"
 
-#include "basic/model_commands.h"
-
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "app/workbench.h"
+#include "basic/model_commands.h"
 #include "disasm/instruction_hint.h"
+#include "editor/color_memo.h"
 #include "editor/memo_positions.h"
 
 #include <QAction>
@@ -74,8 +74,8 @@ int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
-    QPlainTextEdit* memo = form_.Memo1;
+EditingCommands::EditingCommands(Workbench& form) : QObject(&form.window()), form_(form) {
+    QPlainTextEdit* memo = form_.memo();
     undo_ = makeAction(QStringLiteral("Rckgngig1"), QStringLiteral("&R\u00fcckg\u00e4ngig"),
                        QKeySequence(Qt::CTRL | Qt::Key_Z));
     undo_->setProperty("shortcutText", QStringLiteral("Strg+Z"));
@@ -101,7 +101,8 @@ EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
     complete_ = makeAction(QStringLiteral("Autovervollstndigen1"),
                            QStringLiteral("Auto &Vervollst\u00e4ndigen"), {});
     complete_->setCheckable(true);
-    connect(complete_, &QAction::toggled, this, [this](bool on) { form_.settings().autoComplete = on; });
+    connect(complete_, &QAction::toggled, this,
+            [this](bool on) { form_.settings().autoComplete = on; });
 
     hints_ = makeAction(QStringLiteral("Hintgen1"), QStringLiteral("Befehlsbeschreibung"), {});
     hints_->setCheckable(true);
@@ -113,7 +114,7 @@ EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
         }
     });
 
-    popup_ = new QMenu(&form_);
+    popup_ = new QMenu(&form_.window());
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     popup_->addAction(undoPopup_);
     popup_->addSeparator();
@@ -127,17 +128,20 @@ EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
                      {"Lschen1", "&L\u00f6schen", nullptr}};
     for (const auto& entry : clipboard) {
         // The editor's own keys do these already; the entries show no short-cut.
-        QAction* action = makeAction(QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption), {});
+        QAction* action =
+            makeAction(QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption), {});
         if (entry.slot) {
             connect(action, &QAction::triggered, memo, entry.slot);
         } else {
-            connect(action, &QAction::triggered, memo, [memo] { memo->textCursor().removeSelectedText(); });
+            connect(action, &QAction::triggered, memo,
+                    [memo] { memo->textCursor().removeSelectedText(); });
         }
         popup_->addAction(action);
     }
     popup_->addSeparator();
-    QAction* selectAll = makeAction(QStringLiteral("Allesmarkieren1"), QStringLiteral("Alles &markieren"),
-                                    QKeySequence(Qt::CTRL | Qt::Key_A));
+    QAction* selectAll =
+        makeAction(QStringLiteral("Allesmarkieren1"), QStringLiteral("Alles &markieren"),
+                   QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(selectAll, &QAction::triggered, memo, &QPlainTextEdit::selectAll);
     popup_->addAction(selectAll);
     popup_->addSeparator();
@@ -154,12 +158,13 @@ EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
                        {"Byte1", "&Byte", Qt::Key_F5, CaretConversion::Byte},
                        {"LBHB1", "&LB + HB", Qt::Key_F6, CaretConversion::LowHigh}};
     for (const auto& entry : conversions) {
-        QAction* action = makeAction(QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption),
-                                     QKeySequence(Qt::SHIFT | entry.key));
+        QAction* action =
+            makeAction(QString::fromLatin1(entry.name), QString::fromUtf8(entry.caption),
+                       QKeySequence(Qt::SHIFT | entry.key));
         const CaretConversion kind = entry.kind;
         connect(action, &QAction::triggered, this, [this, kind] { convert(kind); });
         convertMenu_->addAction(action);
-        form_.addAction(action); // the short-cuts work without the menu open
+        form_.window().addAction(action); // the short-cuts work without the menu open
     }
 
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -172,7 +177,7 @@ EditingCommands::EditingCommands(TForm1& form) : QObject(&form), form_(form) {
 
 QAction* EditingCommands::makeAction(const QString& name, const QString& caption,
                                      const QKeySequence& shortcut) {
-    auto* action = new QAction(caption, &form_);
+    auto* action = new QAction(caption, &form_.window());
     action->setObjectName(name);
     action->setShortcut(shortcut);
     QString hint = caption;
@@ -196,7 +201,7 @@ void EditingCommands::addEditEntries(QMenu* menu) {
     menu->addSeparator();
     // Opening the menu shows whether there is anything to undo.
     connect(menu, &QMenu::aboutToShow, this, [this] {
-        const bool can = form_.Memo1->document()->isUndoAvailable();
+        const bool can = form_.memo()->document()->isUndoAvailable();
         undo_->setEnabled(can);
         undoPopup_->setEnabled(can);
     });
@@ -211,7 +216,7 @@ void EditingCommands::hintgen() {
     if (!hints_->isChecked()) {
         return;
     }
-    const QTextCursor cursor = form_.Memo1->textCursor();
+    const QTextCursor cursor = form_.memo()->textCursor();
     const std::string line = toCp1252(cursor.block().text()).bytes;
     const auto column = static_cast<std::size_t>(cursor.positionInBlock());
     if (form_.assemblerModeChecked()) {
@@ -219,8 +224,8 @@ void EditingCommands::hintgen() {
     } else {
         // In BASIC mode the model's command tables take the mnemonics' place.
         const ModelCommands& models = form_.models();
-        form_.setStatusHint(
-            fromCp1252(basicHint(models.tables(), models.profile().hasSecondTable(), line, column)));
+        form_.setStatusHint(fromCp1252(
+            basicHint(models.tables(), models.profile().hasSecondTable(), line, column)));
     }
 }
 
@@ -235,7 +240,7 @@ void EditingCommands::setBasicCompletionWords(std::vector<std::string> basicWord
 void EditingCommands::applyWordWrap(bool wrap) {
     wrap_->setChecked(wrap);
     form_.settings().wordWrap = wrap;
-    QPlainTextEdit* memo = form_.Memo1;
+    QPlainTextEdit* memo = form_.memo();
     memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
@@ -246,29 +251,31 @@ void EditingCommands::applySettings() {
     hints_->setChecked(form_.settings().instructionHints);
 }
 
-void EditingCommands::Zeilenumbruch1Click() { applyWordWrap(!form_.settings().wordWrap); }
+void EditingCommands::Zeilenumbruch1Click() {
+    applyWordWrap(!form_.settings().wordWrap);
+}
 
 void EditingCommands::Schriftart1Click() {
-    if (const auto font = form_.prompter().chooseFont(form_.Memo1->font())) {
-        form_.Memo1->setFont(*font);
+    if (const auto font = form_.prompter().chooseFont(form_.memo()->font())) {
+        form_.memo()->setFont(*font);
     }
 }
 
 void EditingCommands::Drucken1Click() {
     QPrinter printer;
-    QPrintDialog dialog(&printer, &form_);
+    QPrintDialog dialog(&printer, &form_.window());
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     // One printed line per text line, in the editor's font.
     QTextDocument copy;
-    copy.setDefaultFont(form_.Memo1->font());
-    copy.setPlainText(form_.Memo1->toPlainText());
+    copy.setDefaultFont(form_.memo()->font());
+    copy.setPlainText(form_.memo()->toPlainText());
     copy.print(&printer);
 }
 
 void EditingCommands::convert(CaretConversion kind) {
-    QPlainTextEdit* memo = form_.Memo1;
+    QPlainTextEdit* memo = form_.memo();
     if (memo->document()->isEmpty()) {
         return;
     }
@@ -292,9 +299,10 @@ void EditingCommands::convert(CaretConversion kind) {
     case ConversionStatus::NotANumber: {
         selectRun();
         const QString run = cursor.selectedText();
-        form_.prompter().message(QStringLiteral("'%1' ist kein g\u00fcltiger ganzzahliger Wert").arg(run),
-                                 fromCp1252(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
-                                 Prompter::Buttons::Ok);
+        form_.prompter().message(
+            QStringLiteral("'%1' ist kein g\u00fcltiger ganzzahliger Wert").arg(run),
+            fromCp1252(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
+            Prompter::Buttons::Ok);
         return;
     }
     case ConversionStatus::Converted:
@@ -320,7 +328,7 @@ void EditingCommands::onTextChanged() {
 }
 
 void EditingCommands::runCompletion() {
-    QPlainTextEdit* memo = form_.Memo1;
+    QPlainTextEdit* memo = form_.memo();
     const QTextCursor cursor = memo->textCursor();
     const QTextBlock block = cursor.block();
     // The word and what follows the caret lie in the caret's line, so the
@@ -328,8 +336,9 @@ void EditingCommands::runCompletion() {
     const std::string line = toCp1252(block.text()).bytes;
     const bool basic = !form_.assemblerModeChecked();
     const auto offer = completeAfterChange(
-        completion_, complete_->isChecked(), line, static_cast<std::size_t>(cursor.positionInBlock()),
-        basic ? basicWords_ : mnemonics_, basic ? CompletionSource::BasicWords : CompletionSource::Mnemonics);
+        completion_, complete_->isChecked(), line,
+        static_cast<std::size_t>(cursor.positionInBlock()), basic ? basicWords_ : mnemonics_,
+        basic ? CompletionSource::BasicWords : CompletionSource::Mnemonics);
     if (!offer || offer->text.empty()) {
         return;
     }
@@ -347,24 +356,25 @@ void EditingCommands::runCompletion() {
 }
 
 bool EditingCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_.Memo1->viewport() && (event->type() == QEvent::MouseButtonPress ||
+    if (watched == form_.memo()->viewport() && (event->type() == QEvent::MouseButtonPress ||
                                                 event->type() == QEvent::MouseButtonRelease)) {
         // After the editor has moved the caret to the click.
         QMetaObject::invokeMethod(this, &EditingCommands::hintgen, Qt::QueuedConnection);
     }
-    if (watched == form_.Memo1) {
+    if (watched == form_.memo()) {
         // Keys that run commands (F6, Ctrl+O...) leave the status text of
         // their command in place; typing and moving show the description.
         const auto describes = [](const QKeyEvent* key) {
             const int code = key->key();
-            return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            return !(key->modifiers() &
+                     (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                    !(code >= Qt::Key_F1 && code <= Qt::Key_F35) && code != Qt::Key_Control &&
                    code != Qt::Key_Alt && code != Qt::Key_AltGr && code != Qt::Key_Meta;
         };
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             completionKeyDown(completion_, virtualKeyCode(key->key(), key->modifiers()),
-                              form_.Memo1->textCursor().hasSelection(), complete_->isChecked());
+                              form_.memo()->textCursor().hasSelection(), complete_->isChecked());
             if (describes(key)) {
                 hintgen();
             }

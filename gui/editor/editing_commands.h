@@ -4,7 +4,6 @@
 #include "editor/conversions.h"
 
 #include <QObject>
-
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@ class QMenu;
 
 namespace kx {
 
-class TForm1;
+class Workbench;
 
 // The editor's aids: undo and clipboard, word wrap, font, printing, the
 // conversions at the caret, completion while typing, and the pop-up menu.
@@ -21,7 +20,7 @@ class EditingCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit EditingCommands(TForm1& form);
+    explicit EditingCommands(Workbench& form);
 
     // Adds the entries of the "&Bearbeiten" menu that belong to the editor.
     void addEditEntries(QMenu* menu);
@@ -54,7 +53,7 @@ private:
     void runCompletion();
     QAction* makeAction(const QString& name, const QString& caption, const QKeySequence& shortcut);
 
-    TForm1& form_;
+    Workbench& form_;
     CompletionState completion_;
     bool ownChange_ = false;
     std::vector<std::string> mnemonics_;

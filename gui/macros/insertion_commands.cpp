@@ -1,8 +1,9 @@
 #include "macros/insertion_commands.h"
 
-#include "app/main_window.h"
 #include "app/text_bridge.h"
+#include "app/workbench.h"
 #include "basic/command_table.h"
+#include "editor/color_memo.h"
 #include "editor/editing_commands.h"
 
 #include <QAction>
@@ -12,7 +13,7 @@
 
 namespace kx {
 
-InsertionCommands::InsertionCommands(TForm1& form) : QObject(&form), form_(form) {}
+InsertionCommands::InsertionCommands(Workbench& form) : QObject(&form.window()), form_(form) {}
 
 QMenu* InsertionCommands::addInstructionMenu(QMenu* menu, const QString& name) {
     QMenu* insert = menu->addMenu(QStringLiteral("Ein&setzen"));
@@ -58,17 +59,17 @@ void InsertionCommands::einsetzen(const QString& text) {
         block.chop(1);
         block += QLatin1Char('\t');
     }
-    QTextCursor cursor = form_.Memo1->textCursor();
+    QTextCursor cursor = form_.memo()->textCursor();
     cursor.clearSelection();
     const int start = cursor.position();
     cursor.insertText(block + QLatin1Char('\n'));
     cursor.setPosition(operandFollows ? start + static_cast<int>(block.size()) : cursor.position());
-    form_.Memo1->setTextCursor(cursor);
+    form_.memo()->setTextCursor(cursor);
     afterInsertion();
 }
 
 void InsertionCommands::insertBasicCommand(const QString& caption) {
-    QTextCursor cursor = form_.Memo1->textCursor();
+    QTextCursor cursor = form_.memo()->textCursor();
     const QString line = cursor.block().text();
     const int at = cursor.positionInBlock();
     // A line break, like the start and the end of the text, is no blank.
@@ -80,7 +81,7 @@ void InsertionCommands::insertBasicCommand(const QString& caption) {
     };
     const std::string text = basicInsertion(toCp1252(caption).bytes, charAt(at - 1), charAt(at));
     cursor.insertText(fromCp1252(text));
-    form_.Memo1->setTextCursor(cursor);
+    form_.memo()->setTextCursor(cursor);
     afterInsertion();
 }
 

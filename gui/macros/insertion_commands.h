@@ -10,7 +10,7 @@ class QMenu;
 
 namespace kx {
 
-class TForm1;
+class Workbench;
 
 // Text put into the source at the caret: blocks (`einsetzen`), the
 // instructions of the "Ein&setzen" submenus and BASIC commands.
@@ -18,7 +18,7 @@ class InsertionCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit InsertionCommands(TForm1& form);
+    explicit InsertionCommands(Workbench& form);
 
     QMenu* addInstructionMenu(QMenu* menu, const QString& name);
     // Rebuilds both "Ein&setzen" submenus from the mnemonic list's entries.
@@ -37,7 +37,7 @@ public:
 private:
     void afterInsertion();
 
-    TForm1& form_;
+    Workbench& form_;
     QMenu* menus_[2] = {nullptr, nullptr};
 };
 

@@ -2,8 +2,8 @@
 // report with the caret jump, and the question about unsaved changes.
 
 #include "app/status_bar.h"
-#include "assembler/disassembler_window.h"
 #include "assembler/report_window.h"
+#include "disasm/disassembler_window.h"
 #include "shell_fixture.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 // Models, images, insertion, hints, renumbering, size and the line limit in
 // the IDE, driven through menus, keys and the scripted prompter.
 
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "basic/basic_commands.h"
 #include "basic/model_commands.h"
 #include "basic/pcsel_dialog.h"
 #include "editor/color_memo.h"
+#include "shell/main_window.h"
 #include "shell_fixture.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // text, as a listing in the Disassembler window or as source in the editor.
 
 #include "app/status_bar.h"
-#include "assembler/disassembler_window.h"
 #include "assembler/report_window.h"
+#include "disasm/disassembler_window.h"
 #include "shell_fixture.h"
 
 #include <QAction>
@@ -34,8 +34,10 @@ TEST_F(DisasmTest, ListingFromTheStartAddress) {
         QStringList listing;
     };
     const Case cases[] = {
-        {QStringLiteral("100"), {QStringLiteral("100\t16\tLIDP\t16384"), QStringLiteral("103\t77\tNOPW")}},
-        {QStringLiteral("&H4000"), {QStringLiteral("16384\t16\tLIDP\t16384"), QStringLiteral("16387\t77\tNOPW")}},
+        {QStringLiteral("100"),
+         {QStringLiteral("100\t16\tLIDP\t16384"), QStringLiteral("103\t77\tNOPW")}},
+        {QStringLiteral("&H4000"),
+         {QStringLiteral("16384\t16\tLIDP\t16384"), QStringLiteral("16387\t77\tNOPW")}},
     };
     kx::TForm1& window = startWithCode(QStringLiteral("16\n64\n0\n77"));
     for (const Case& c : cases) {
@@ -45,14 +47,16 @@ TEST_F(DisasmTest, ListingFromTheStartAddress) {
         EXPECT_EQ(dismLines(), c.listing);
         EXPECT_EQ(window.disassembler()->DSB->panelText(1), QStringLiteral("2 Zeilen erzeugt"));
         EXPECT_TRUE(window.disassembler()->isVisible());
-        EXPECT_EQ(editorText(), QStringLiteral("16\n64\n0\n77")) << "the listing leaves the editor alone";
+        EXPECT_EQ(editorText(), QStringLiteral("16\n64\n0\n77"))
+            << "the listing leaves the editor alone";
     }
 }
 
 TEST_F(DisasmTest, CancelledOrEmptyAddressListsNothing) {
     kx::TForm1& window = startWithCode(QStringLiteral("55"));
     window.disassembler()->setLines({QStringLiteral("kept")});
-    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(QString())}) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional<QString>(QString())}) {
         prompter.expectInput(kCaption, kPrompt, answer);
         QTest::keyClick(window.Memo1, Qt::Key_F7);
         EXPECT_EQ(dismLines(), QStringList{QStringLiteral("kept")});
@@ -60,7 +64,8 @@ TEST_F(DisasmTest, CancelledOrEmptyAddressListsNothing) {
 }
 
 TEST_F(DisasmTest, IntoTheEditorCarriesCommentsAlong) {
-    kx::TForm1& window = startWithCode(QStringLiteral("0 ; set counter\n5\n; note without digits\n55"));
+    kx::TForm1& window =
+        startWithCode(QStringLiteral("0 ; set counter\n5\n; note without digits\n55"));
     QTest::keyClick(window.Memo1, Qt::Key_F8);
     EXPECT_EQ(editorText(), QStringLiteral("LII\t5\t; set counter\nRTN"));
     // One undo step brings the code back.
@@ -71,7 +76,7 @@ TEST_F(DisasmTest, IntoTheEditorCarriesCommentsAlong) {
 TEST_F(DisasmTest, SelectedLinesAreOverwrittenInPlace) {
     kx::TForm1& window = startWithCode(QStringLiteral("ORG 100\n2\n5\n55\nEND"));
     QTextCursor cursor = window.Memo1->textCursor();
-    cursor.setPosition(8);                            // start of "2"
+    cursor.setPosition(8);                           // start of "2"
     cursor.setPosition(15, QTextCursor::KeepAnchor); // start of "END": lines 1 to 3
     window.Memo1->setTextCursor(cursor);
     QTest::keyClick(window.Memo1, Qt::Key_F8);

@@ -3,7 +3,7 @@
 // when the dialog is cancelled or the source does not assemble.
 
 #include "app/status_bar.h"
-#include "assembler/disassembler_window.h"
+#include "disasm/disassembler_window.h"
 #include "shell_fixture.h"
 
 #include <QAction>

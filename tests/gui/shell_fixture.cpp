@@ -2,7 +2,7 @@
 
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
-#include "assembler/disassembler_window.h"
+#include "disasm/disassembler_window.h"
 
 #include <QCursor>
 #include <QDir>

@@ -4,9 +4,9 @@
 // settings file only when the test writes one), a documents folder beside
 // it, and the main window started on them with the scripted prompter.
 
-#include "app/main_window.h"
 #include "qt_printers.h"
 #include "scripted_prompter.h"
+#include "shell/main_window.h"
 
 #include <QByteArray>
 #include <QString>

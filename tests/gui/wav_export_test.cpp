@@ -3,7 +3,7 @@
 // A small shell script stands in for Bin2Wav and records how it was started.
 
 #include "app/status_bar.h"
-#include "assembler/disassembler_window.h"
+#include "disasm/disassembler_window.h"
 #include "shell_fixture.h"
 
 #include <QAction>

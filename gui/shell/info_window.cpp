@@ -1,9 +1,9 @@
-#include "app/info_window.h"
+#include "shell/info_window.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QUrl>
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kx {
@@ -18,11 +18,12 @@ TInfo::TInfo(const QString& helpPage, QWidget* parent) : QDialog(parent) {
     big.setBold(true);
     name->setFont(big);
     layout->addWidget(name);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Entwicklungsumgebung f\u00fcr Sharp Pocket Computer\n"
-                       "PC-1350, 1360, 1403, 1475, E500, 1260, 1401, 1402, 1421"),
-        this));
-    layout->addWidget(new QLabel(QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Entwicklungsumgebung f\u00fcr Sharp Pocket Computer\n"
+                                  "PC-1350, 1360, 1403, 1475, E500, 1260, 1401, 1402, 1421"),
+                   this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())), this));
     if (!helpPage.isEmpty()) {
         // A link label: the desktop opens the help page in the browser.
         auto* link = new QLabel(this);

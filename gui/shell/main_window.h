@@ -1,16 +1,11 @@
 #pragma once
 
-#include "app/language_file.h"
-#include "app/program_state.h"
-#include "app/prompter.h"
-#include "app/settings.h"
-#include "disasm/mnemonic_list.h"
+#include "app/workbench.h"
 #include "editor/color_memo.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -22,21 +17,8 @@ class QToolButton;
 
 namespace kx {
 
-class AssemblerCommands;
-class BasicCommands;
-class ImageCommands;
-class InsertionCommands;
-class ModelCommands;
-class DisasmCommands;
-class DocumentCommands;
-class EditingCommands;
-class TDisassembler;
 class TErsetzen;
-class TReportForm;
 class TSuchen;
-
-class TStatusBar;
-class Tloading;
 
 // What the program was started with.
 struct StartupOptions {
@@ -47,15 +29,10 @@ struct StartupOptions {
     bool showLoadingWindow = true;
 };
 
-// Initial folder and file name that a file dialog opens with.
-struct DialogPlace {
-    QString folder;
-    QString fileName;
-};
-
-// The main window: it builds the menus, tool bar and status bar, owns the
-// shared state and the prompter, and wires each subsystem's commands.
-class TForm1 : public QMainWindow {
+// The main window, the program's composition root: it builds the menus, tool
+// bar and status bar, owns the shared state and the prompter, creates each
+// subsystem's commands and wires them together.
+class TForm1 : public QMainWindow, public Workbench {
     Q_OBJECT
 
 public:
@@ -65,75 +42,61 @@ public:
     TColorMemo* Memo1;
     TStatusBar* SB;
 
-    ProgramState& state() { return state_; }
-    Prompter& prompter() { return *prompter_; }
-    Settings& settings() { return settings_; }
-    const LanguageTexts& languageTexts() const { return languageTexts_; }
-    const std::string& errorDescription(int number) const;
-    TDisassembler* disassembler() const { return disassembler_; }
-    TReportForm* reportForm() const { return report_; }
+    // What the command classes see of the window.
+    QWidget& window() override { return *this; }
+    TColorMemo* memo() const override { return Memo1; }
+    TStatusBar* statusBar() const override { return SB; }
+    ProgramState& state() override { return state_; }
+    Prompter& prompter() override { return *prompter_; }
+    Settings& settings() override { return settings_; }
+    const LanguageTexts& languageTexts() const override { return languageTexts_; }
+    const std::string& errorDescription(int number) const override;
+    QAction* action(const QString& name) const override;
+    DocumentCommands& documents() override { return *documents_; }
+    AssemblerCommands& assembler() override { return *assembler_; }
+    EditingCommands& editing() override { return *editing_; }
+    DisasmCommands& disasm() override { return *disasm_; }
+    ModelCommands& models() override { return *models_; }
+    const ModelCommands& models() const override { return *models_; }
+    InsertionCommands& insertion() override { return *insertion_; }
+    BasicCommands& basic() override { return *basic_; }
+    ImageCommands& images() override { return *images_; }
+    TDisassembler* disassembler() const override { return disassembler_; }
+    TReportForm* reportForm() const override { return report_; }
+    Tloading* loadingWindow() const override { return loading_; }
+    DialogPlace& openDialogPlace() override { return openPlace_; }
+    DialogPlace& saveDialogPlace() override { return savePlace_; }
+    QString openFilter() const override { return openFilter_; }
+    QString saveFilter() const override { return saveFilter_; }
+    void setStatusHint(const QString& text) override;
+    void updateCaretPanel() override;
+    void setDocumentSaved(bool saved) override;
+    void updateTitle() override;
+    bool assemblerModeChecked() const override;
+    void setModeChecks(bool assemblerMode) override;
+    void chooseMode(bool assemblerMode) override;
+    std::vector<std::string> editorLines() const override;
+    void setEditorLines(const QStringList& lines) override;
+    void replaceEditorText(const QStringList& lines) override;
+    int editorLength() const override;
+    bool speicherini() override;
+    void loadmnem() override;
+    bool mnemonicListRead() const override { return mnemonicListRead_; }
+    const MnemonicTable& mnemonicTable() const override { return mnemonics_; }
+    QString resolveDataFile(const QString& name) const override;
+
     TSuchen* searchDialog() const { return suchen_; }
     TErsetzen* replaceDialog() const { return ersetzen_; }
-    DocumentCommands& documents() { return *documents_; }
-    AssemblerCommands& assembler() { return *assembler_; }
-    EditingCommands& editing() { return *editing_; }
-    DisasmCommands& disasm() { return *disasm_; }
-    ModelCommands& models() { return *models_; }
-    const ModelCommands& models() const { return *models_; }
-    InsertionCommands& insertion() { return *insertion_; }
-    BasicCommands& basic() { return *basic_; }
-    ImageCommands& images() { return *images_; }
-    Tloading* loadingWindow() const { return loading_; }
-    QAction* action(const QString& name) const;
-
-    DialogPlace& openDialogPlace() { return openPlace_; }
-    DialogPlace& saveDialogPlace() { return savePlace_; }
-    QString openFilter() const { return openFilter_; }
-    QString saveFilter() const { return saveFilter_; }
 
     // The start-up sequence; runs once, when the window is first shown.
     void startUp();
     bool startedUp() const { return startedUp_; }
 
-    // Status bar helpers.
-    void setStatusHint(const QString& text); // panel 1
-    void updateCaretPanel();                 // panel 0
-    void setDocumentSaved(bool saved);       // with panel 4
-    void updateTitle();
-    bool assemblerModeChecked() const;
-    // Only the check marks of the two mode entries.
-    void setModeChecks(bool assemblerMode);
-    // The editing mode as its menu entry chooses it: check marks and colours.
-    void chooseMode(bool assemblerMode);
-    // BASIC mode for ".sbx", ".bas", ".prg" and ".sub", else assembler mode.
-    static bool isBasicExtension(const QString& path);
-
-    // The plain text of the editor in its lines, as Windows-1252.
-    std::vector<std::string> editorLines() const;
-    // Replaces the editor's text by the lines.
-    void setEditorLines(const QStringList& lines);
-    // Replaces the editor's text as one step the user can undo.
-    void replaceEditorText(const QStringList& lines);
-    // Characters of the editor text, a line break counting as two.
-    int editorLength() const;
-
     // Settings and languages.
     void loadini();
-    bool speicherini();
     // Loads a language file; an empty or missing name asks for one first.
     void ladespr(const QString& name);
     void applyLanguage(const LanguageTexts& texts);
-    // Loads the mnemonic list of the current model: the keywords of the
-    // editor's first colour rule and the words completion offers.
-    void loadmnem();
-    // Whether the mnemonic list was loaded (or looked for) once already;
-    // start-up loads it after the settings chose the model.
-    bool mnemonicListRead() const { return mnemonicListRead_; }
-    const MnemonicTable& mnemonicTable() const { return mnemonics_; }
-    QString resolveDataFile(const QString& name) const;
-
-    // Where the start-up progress bar stands when a loading phase begins.
-    int LoadProgressBase = 0;
 
     // Commands of the shell.
     void Sprache1Click();

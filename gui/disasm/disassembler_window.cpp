@@ -1,4 +1,4 @@
-#include "assembler/disassembler_window.h"
+#include "disasm/disassembler_window.h"
 
 #include "app/status_bar.h"
 
@@ -35,7 +35,9 @@ TDisassembler::TDisassembler(QWidget* parent) : QWidget(parent, Qt::Tool) {
     Dism->installEventFilter(this);
 }
 
-void TDisassembler::setLines(const QStringList& lines) { Dism->setPlainText(lines.join(u'\n')); }
+void TDisassembler::setLines(const QStringList& lines) {
+    Dism->setPlainText(lines.join(u'\n'));
+}
 
 QStringList TDisassembler::lines() const {
     QStringList lines;
@@ -51,7 +53,8 @@ QStringList TDisassembler::lines() const {
 
 void TDisassembler::updateCaretPanel() {
     const QTextCursor cursor = Dism->textCursor();
-    DSB->setPanelText(0, QStringLiteral("%1 : %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock()));
+    DSB->setPanelText(
+        0, QStringLiteral("%1 : %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock()));
 }
 
 void TDisassembler::showEvent(QShowEvent* event) {

@@ -1,38 +1,24 @@
-#include "app/main_window.h"
+// The main window's menus and tool bar: every command's entry, short-cut,
+// hint and icon, wired to the subsystem that carries it out.
 
-#include "app/loading_window.h"
-#include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "assembler/assembler_commands.h"
-#include "assembler/disassembler_window.h"
-#include "assembler/report_window.h"
 #include "basic/basic_commands.h"
 #include "basic/document_commands.h"
-#include "basic/image_commands.h"
 #include "basic/model_commands.h"
-#include "macros/insertion_commands.h"
 #include "disasm/disasm_commands.h"
-#include "editor/color_memo.h"
 #include "editor/editing_commands.h"
-#include "editor/memo_positions.h"
 #include "editor/search_dialogs.h"
+#include "macros/insertion_commands.h"
+#include "shell/main_window.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFileInfo>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QStatusTipEvent>
 #include <QStyle>
-#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-#include <functional>
 
 namespace kx {
 namespace {
@@ -58,123 +44,7 @@ QIcon glyphIcon(const QString& glyph, const QColor& color) {
     return QIcon(pixmap);
 }
 
-QStringList localFiles(const QMimeData* data) {
-    QStringList files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
-            files << url.toLocalFile();
-        }
-    }
-    return files;
-}
-
-// File drops on the editor open the file instead of pasting its name. The
-// filter handles them itself: Qt delivers a drop to the widget that accepted
-// its drag, so sending it on to the window would only bring it back here.
-class DropForwarder : public QObject {
-public:
-    DropForwarder(QObject* parent, std::function<void(const QStringList&)> open)
-        : QObject(parent), open_(std::move(open)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-            event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (drop->mimeData()->hasUrls()) {
-                drop->acceptProposedAction();
-                if (event->type() == QEvent::Drop) {
-                    open_(localFiles(drop->mimeData()));
-                }
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void(const QStringList&)> open_;
-};
-
 } // namespace
-
-TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
-    setObjectName(QStringLiteral("TForm1"));
-    if (options_.prompter) {
-        prompter_ = options_.prompter;
-    } else {
-        ownPrompter_ = std::make_unique<QtPrompter>(this);
-        prompter_ = ownPrompter_.get();
-    }
-    state_.ProgramDir = options_.programDir;
-    state_.SettingsFile = options_.settingsFile;
-    openFilter_ = QStringLiteral(
-        "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
-        "(*.bas)|*.bas|Shuttlebox Dateien (*.sbx)|*.sbx|Maschinencode Dateien (*.ml)|*.ml|"
-        "Textdateien (*.txt)|*.txt|Sprachdateien (*.lng)|*.lng|Makros f\u00fcr Kestrelix "
-        "(*.mak)|*.mak|Alle Dateien (*.*)|*.*");
-    saveFilter_ = QStringLiteral(
-        "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
-        "(*.bas)|*.bas|Maschinencode Dateien (*.ml)|*.ml|Textdateien (*.txt)|*.txt|Alle Dateien "
-        "(*.*)|*.*");
-    languageFilter_ = QStringLiteral("Sprachdateien (*.lng)|*.lng|Alle Dateien (*.*)|*.*");
-
-    documents_ = std::make_unique<DocumentCommands>(*this);
-    assembler_ = std::make_unique<AssemblerCommands>(*this);
-    disasm_ = std::make_unique<DisasmCommands>(*this);
-    images_ = std::make_unique<ImageCommands>(*this);
-    disassembler_ = new TDisassembler(this);
-    report_ = new TReportForm(this);
-
-    buildEditor();
-    editing_ = new EditingCommands(*this);
-    insertion_ = new InsertionCommands(*this);
-    models_ = new ModelCommands(*this);
-    basic_ = new BasicCommands(*this);
-    suchen_ = new TSuchen(*Memo1, *prompter_, state_.Texts, this);
-    ersetzen_ = new TErsetzen(*Memo1, *prompter_, state_.Texts, this);
-    buildMenus();
-    buildToolBar();
-    setAcceptDrops(true);
-    resize(758, 537);
-    updateTitle();
-}
-
-TForm1::~TForm1() = default;
-
-void TForm1::buildEditor() {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Memo1 = new TColorMemo(central);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    // The six rules of the main editor; keyword lists grow when the
-    // mnemonic list and the model's commands are loaded.
-    Memo1->setColorRules(MainEditorRules({}, {}, EditingMode::Assembler));
-    Memo1->setOnDrawKey(&TColorMemo::drawKeywordBold);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(15);
-    Memo1->setFont(font);
-    Memo1->viewport()->installEventFilter(
-        new DropForwarder(this, [this](const QStringList& files) { documents_->drop(files); }));
-    SB = new TStatusBar({60, 370, 100, 55, 60}, central);
-    layout->addWidget(Memo1);
-    layout->addWidget(SB);
-    setCentralWidget(central);
-    SB->setPanelText(0, QStringLiteral("1 : 0"));
-    SB->setPanelText(3, QStringLiteral("PC-") + QString::fromStdString(state_.CurrentModel));
-
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { setDocumentSaved(false); });
-    connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::updateCaretPanel);
-    connect(SB, &TStatusBar::panelRightClicked, this, [this](int panel, QPoint at) {
-        if (panel == 3) {
-            models_->showModelMenu(at);
-        }
-    });
-}
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption,
                             const QKeySequence& shortcut, const QString& shortcutText) {
@@ -353,8 +223,9 @@ void TForm1::buildMenus() {
 void TForm1::buildExtrasMenu() {
     extrasMenu_ = menuBar()->addMenu(QStringLiteral("&Extras"));
     extrasMenu_->setObjectName(QStringLiteral("Extras1"));
-    auto* renum = addCommand(extrasMenu_, QStringLiteral("BasicRENUM1"), QStringLiteral("Basic &RENUM"),
-                             QKeySequence(Qt::Key_F12), QStringLiteral("F12"));
+    auto* renum =
+        addCommand(extrasMenu_, QStringLiteral("BasicRENUM1"), QStringLiteral("Basic &RENUM"),
+                   QKeySequence(Qt::Key_F12), QStringLiteral("F12"));
     auto* size = addCommand(extrasMenu_, QStringLiteral("Programmgreberechnen1"),
                             QStringLiteral("&Programmgr\u00f6\u00dfe berechnen"),
                             QKeySequence(Qt::CTRL | Qt::Key_F12), {});
@@ -420,7 +291,8 @@ void TForm1::buildToolBar() {
     bar->addAction(action(QStringLiteral("Disassemblieren1")));
     bar->addSeparator();
     // The button's hint is shorter than the menu entry's caption.
-    auto* renum = new QAction(glyphIcon(QStringLiteral("RN"), QColor(0, 0, 128)), QStringLiteral("Renum"), this);
+    auto* renum = new QAction(glyphIcon(QStringLiteral("RN"), QColor(0, 0, 128)),
+                              QStringLiteral("Renum"), this);
     renum->setObjectName(QStringLiteral("BtnRenum"));
     renum->setToolTip(QStringLiteral("Renum - F12"));
     renum->setStatusTip(renum->toolTip());
@@ -428,134 +300,6 @@ void TForm1::buildToolBar() {
     bar->addAction(renum);
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("Hilfe1")));
-}
-
-QAction* TForm1::action(const QString& name) const {
-    return findChild<QAction*>(name);
-}
-
-const std::string& TForm1::errorDescription(int number) const {
-    static const std::string none;
-    return number >= 0 && number < static_cast<int>(errorDescriptions_.size())
-               ? errorDescriptions_[static_cast<std::size_t>(number)]
-               : none;
-}
-
-void TForm1::setStatusHint(const QString& text) {
-    SB->setPanelText(1, text);
-}
-
-void TForm1::updateCaretPanel() {
-    const MemoPositions positions(*Memo1);
-    SB->setPanelText(
-        0, QStringLiteral("%1 : %2").arg(positions.caretLine() + 1).arg(positions.caretColumn()));
-}
-
-void TForm1::setDocumentSaved(bool saved) {
-    state_.DocumentSaved = saved;
-    SB->setPanelText(4, saved ? QString() : fromCp1252(state_.Texts.ModifiedMark));
-}
-
-void TForm1::updateTitle() {
-    const QString title =
-        state_.CurrentFile.empty()
-            ? QStringLiteral("Kestrelix")
-            : QFileInfo(fromPath(state_.CurrentFile)).fileName() + QStringLiteral(" - Kestrelix");
-    setWindowTitle(title);
-}
-
-bool TForm1::assemblerModeChecked() const {
-    return action(QStringLiteral("AssemblerModus1"))->isChecked();
-}
-
-void TForm1::setModeChecks(bool assemblerMode) {
-    action(assemblerMode ? QStringLiteral("AssemblerModus1") : QStringLiteral("BASICModus1"))
-        ->setChecked(true);
-}
-
-void TForm1::chooseMode(bool assemblerMode) {
-    setModeChecks(assemblerMode);
-    ApplyEditingMode(Memo1->rules(), assemblerMode ? EditingMode::Assembler : EditingMode::Basic);
-    Memo1->paintColors(false);
-}
-
-bool TForm1::isBasicExtension(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("sbx") || suffix == QLatin1String("bas") ||
-           suffix == QLatin1String("prg") || suffix == QLatin1String("sub");
-}
-
-std::vector<std::string> TForm1::editorLines() const {
-    std::vector<std::string> lines;
-    const QTextDocument* document = Memo1->document();
-    if (document->isEmpty()) {
-        return lines;
-    }
-    lines.reserve(static_cast<std::size_t>(document->blockCount()));
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        lines.push_back(toCp1252(block.text()).bytes);
-    }
-    return lines;
-}
-
-void TForm1::setEditorLines(const QStringList& lines) {
-    Memo1->setPlainText(lines.join(u'\n'));
-}
-
-void TForm1::replaceEditorText(const QStringList& lines) {
-    QTextCursor cursor(Memo1->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(lines.join(u'\n'));
-    cursor.endEditBlock();
-}
-
-int TForm1::editorLength() const {
-    const MemoPositions positions(*Memo1);
-    return positions.toCore(Memo1->document()->characterCount() - 1);
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!startedUp_) {
-        startUp();
-    }
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    SB->setPanelWidth(1, frameGeometry().width() - 295);
-    SB->setPanelWidth(0, 60);
-}
-
-bool TForm1::event(QEvent* event) {
-    if (event->type() == QEvent::StatusTip) {
-        // Menu entries and tool buttons report their hint here.
-        setStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
-        return true;
-    }
-    return QMainWindow::event(event);
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-    }
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-    event->acceptProposedAction();
-    documents_->drop(localFiles(event->mimeData()));
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    if (closeSequence()) {
-        disassembler_->close();
-        report_->close();
-        event->accept();
-    } else {
-        event->ignore();
-    }
 }
 
 } // namespace kx

@@ -1,9 +1,7 @@
 // The shell's own flows: start-up, settings, languages, help and closing.
 
-#include "app/info_window.h"
 #include "app/ini_file.h"
 #include "app/loading_window.h"
-#include "app/main_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "basic/basic_commands.h"
@@ -12,6 +10,8 @@
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
+#include "shell/info_window.h"
+#include "shell/main_window.h"
 #include "text/lines.h"
 
 #include <QAction>
