@@ -7,6 +7,7 @@
 #include "basic/model_commands.h"
 #include "basic/sbx_image.h"
 #include "editor/color_memo.h"
+#include "editor/editor_text.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -136,7 +137,7 @@ void DocumentCommands::doload(const QString& path) {
 }
 
 std::optional<QByteArray> DocumentCommands::editorFileBytes() {
-    const QString text = form_.memo()->toPlainText();
+    const QString text = editorPlainText(*form_.memo()->document());
     QStringList lines;
     if (!text.isEmpty()) {
         lines = text.split(u'\n');

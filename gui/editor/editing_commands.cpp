@@ -6,6 +6,7 @@
 #include "basic/model_commands.h"
 #include "disasm/instruction_hint.h"
 #include "editor/color_memo.h"
+#include "editor/editor_text.h"
 #include "editor/memo_positions.h"
 
 #include <QAction>
@@ -21,7 +22,7 @@ namespace {
 
 // The editor's text as the rules see it: Windows-1252 with CR LF breaks.
 std::string coreText(const QPlainTextEdit& memo) {
-    QString text = memo.toPlainText();
+    QString text = editorPlainText(*memo.document());
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return toCp1252(text).bytes;
 }
@@ -270,7 +271,7 @@ void EditingCommands::Drucken1Click() {
     // One printed line per text line, in the editor's font.
     QTextDocument copy;
     copy.setDefaultFont(form_.memo()->font());
-    copy.setPlainText(form_.memo()->toPlainText());
+    copy.setPlainText(editorPlainText(*form_.memo()->document()));
     copy.print(&printer);
 }
 

@@ -151,6 +151,40 @@ TEST_F(DocumentTest, TextIsWrittenAsWindows1252) {
     EXPECT_EQ(readBytes(doc(QStringLiteral("text.asm"))), QByteArray("; Gr\xFC\xDF\x80\r\n"));
 }
 
+TEST_F(DocumentTest, EveryByteValueSurvivesOpenAndSave) {
+    // Lines of 16 byte values each, 0x00 to 0xFF but for the line ends;
+    // a first plain line keeps the file from looking like a binary image.
+    QByteArray bytes("; every byte value in a line\r\n");
+    for (int value = 0; value < 256; ++value) {
+        if (value != '\r' && value != '\n') {
+            bytes.append(static_cast<char>(value));
+        }
+        if (value % 16 == 15) {
+            bytes.append("\r\n");
+        }
+    }
+    writeBytes(doc(QStringLiteral("bytes.asm")), bytes);
+    writeGermanSettings();
+    kx::TForm1& window = start({doc(QStringLiteral("bytes.asm"))});
+    ASSERT_EQ(kx::fromPath(window.state().CurrentFile), doc(QStringLiteral("bytes.asm")));
+
+    // What the commands read is what the file holds.
+    QList<QByteArray> fileLines = bytes.chopped(2).split('\n');
+    for (QByteArray& line : fileLines) {
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    }
+    const std::vector<std::string> lines = window.editorLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(fileLines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(QByteArray::fromStdString(lines[i]).toHex(' '),
+                  fileLines[static_cast<int>(i)].toHex(' '))
+            << "line " << i;
+    }
+
+    save();
+    EXPECT_EQ(readBytes(doc(QStringLiteral("bytes.asm"))).toHex(' '), bytes.toHex(' '));
+}
+
 TEST_F(DocumentTest, CharactersWindows1252CannotHoldAreNotDroppedSilently) {
     struct Case {
         Answer answer;

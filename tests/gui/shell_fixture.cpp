@@ -3,6 +3,7 @@
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "disasm/disassembler_window.h"
+#include "editor/editor_text.h"
 
 #include <QCursor>
 #include <QDir>
@@ -164,7 +165,7 @@ QString ShellTest::panel(int n) const {
 }
 
 QString ShellTest::editorText() const {
-    return window_->Memo1->toPlainText();
+    return kx::editorPlainText(*window_->Memo1->document());
 }
 
 QStringList ShellTest::dismLines() const {
