@@ -186,7 +186,8 @@ bool Assembler::handleDirective(std::string_view word, std::string_view rest, st
             fail(kErrMissingOperand, index);
         } else {
             const std::size_t size = word == "DB" ? 1 : 2;
-            locationCounter_ = static_cast<std::uint16_t>(locationCounter_ + size * countWords(rest));
+            locationCounter_ =
+                static_cast<std::uint16_t>(locationCounter_ + size * countWords(rest));
         }
         return true;
     }
@@ -194,8 +195,9 @@ bool Assembler::handleDirective(std::string_view word, std::string_view rest, st
         // The text keeps its case: take it from the line as written.
         const std::string original = NormaliseLine(lines_[index], false);
         const std::string_view text = stripCommentView(original);
-        const std::string_view operand =
-            rest.size() <= text.size() ? text.substr(text.size() - rest.size()) : std::string_view{};
+        const std::string_view operand = rest.size() <= text.size()
+                                             ? text.substr(text.size() - rest.size())
+                                             : std::string_view{};
         if (operand.size() <= 2 || operand.front() != '"' || operand.back() != '"') {
             fail(kErrBadText, index);
             return true;
@@ -268,9 +270,7 @@ void Assembler::finishPass1() {
 
 bool Assembler::appendRecord(std::uint16_t kind, std::string_view operand, std::size_t index) {
     if (records_.size() + 1 >= kRecordCapacity) {
-        fail(kErrCapacity, index,
-             "Too many statements: a program may hold at most " +
-                 std::to_string(kRecordCapacity - 1) + " code-producing statements");
+        fail(kErrCapacity, index, Capacity::Statements, kRecordCapacity - 1);
         return false;
     }
     records_.push_back(
@@ -280,9 +280,7 @@ bool Assembler::appendRecord(std::uint16_t kind, std::string_view operand, std::
 
 bool Assembler::appendSymbol(std::string_view name, std::string value, std::size_t index) {
     if (!symbols_.append(std::string(name), std::move(value))) {
-        fail(kErrCapacity, index,
-             "Too many symbols: a program may define at most " +
-                 std::to_string(EquivalTable::kCapacity) + " labels and EQU symbols");
+        fail(kErrCapacity, index, Capacity::Symbols, EquivalTable::kCapacity);
         return false;
     }
     return true;
@@ -403,9 +401,10 @@ void Assembler::emitLimited(const ANALYSE_TYPE& record, std::string_view rest, i
         fail(error, record.line);
         return;
     }
-    const bool emitted = twoBytes ? putByte(static_cast<std::uint8_t>(base + (value >> 8)), record.line) &&
-                                        putByte(static_cast<std::uint8_t>(value & 0xFF), record.line)
-                                  : putByte(static_cast<std::uint8_t>(base + value), record.line);
+    const bool emitted =
+        twoBytes ? putByte(static_cast<std::uint8_t>(base + (value >> 8)), record.line) &&
+                       putByte(static_cast<std::uint8_t>(value & 0xFF), record.line)
+                 : putByte(static_cast<std::uint8_t>(base + value), record.line);
     if (emitted && !rest.empty()) {
         fail(kErrTrailingText, record.line);
     }
@@ -430,9 +429,7 @@ bool Assembler::readOperand(std::string_view word, std::size_t line, std::int32_
 
 bool Assembler::putByte(std::uint8_t byte, std::size_t line) {
     if (code_.size() >= kCodeCapacity) {
-        fail(kErrCapacity, line,
-             "Too much code: a program may produce at most " + std::to_string(kCodeCapacity) +
-                 " bytes");
+        fail(kErrCapacity, line, Capacity::Code, kCodeCapacity);
         return false;
     }
     code_.push_back(byte);
@@ -441,19 +438,48 @@ bool Assembler::putByte(std::uint8_t byte, std::size_t line) {
 
 // ---------------------------------------------------------------- errors
 
-void Assembler::fail(int number, std::size_t line, std::string detail) {
+std::string capacityDescription(Capacity capacity, std::size_t limit, bool german) {
+    const std::string n = std::to_string(limit);
+    switch (capacity) {
+    case Capacity::Statements:
+        return german ? "Zu viele Anweisungen: ein Programm darf h\xF6"
+                        "chstens " +
+                            n + " codeerzeugende Anweisungen enthalten"
+                      : "Too many statements: a program may hold at most " + n +
+                            " code-producing statements";
+    case Capacity::Symbols:
+        return german ? "Zu viele Symbole: ein Programm darf h\xF6"
+                        "chstens " +
+                            n + " Marken und EQU-Symbole festlegen"
+                      : "Too many symbols: a program may define at most " + n +
+                            " labels and EQU symbols";
+    case Capacity::Code:
+        return german ? "Zu viel Code: ein Programm darf h\xF6"
+                        "chstens " +
+                            n + " Bytes erzeugen"
+                      : "Too much code: a program may produce at most " + n + " bytes";
+    case Capacity::None:
+        break;
+    }
+    return {};
+}
+
+void Assembler::fail(int number, std::size_t line, Capacity capacity, std::size_t limit) {
     if (error_) {
         return;
     }
     const std::string_view text = line < lines_.size() ? lines_[line] : std::string_view();
-    error_ = AssemblerError{number, line,
-                            "Error " + std::to_string(number) + " in line " +
-                                std::to_string(line) + ": " + NormaliseLine(text, false),
-                            std::move(detail)};
+    error_ = AssemblerError{number,
+                            line,
+                            "Error " + std::to_string(number) + " in line " + std::to_string(line) +
+                                ": " + NormaliseLine(text, false),
+                            capacityDescription(capacity, limit, false),
+                            capacity,
+                            limit};
 }
 
 void Assembler::failNoCode() {
-    error_ = AssemblerError{kErrNoCode, std::nullopt, "No code to generate", {}};
+    error_ = AssemblerError{kErrNoCode, std::nullopt, "No code to generate", {}, {}, 0};
 }
 
 } // namespace kx

@@ -50,6 +50,9 @@ enum AssemblerErrorNumber : int {
     kErrCapacity = 12,
 };
 
+// The limit of the assembler's tables that a program ran into (error 12).
+enum class Capacity { None, Statements, Symbols, Code };
+
 struct AssemblerError {
     int number = 0;
     std::optional<std::size_t> line; // none for "No code to generate"
@@ -58,7 +61,14 @@ struct AssemblerError {
     // Built-in description of the capacity error; empty for the others,
     // whose descriptions come from the language file.
     std::string detail;
+    // For the capacity error: which limit, and its value.
+    Capacity capacity = Capacity::None;
+    std::size_t capacityLimit = 0;
 };
+
+// The description of a capacity error, in German or English (Windows-1252):
+// the language files have no line for it.
+std::string capacityDescription(Capacity capacity, std::size_t limit, bool german);
 
 // The two-pass assembler. Its tables and values stay from the end of one run
 // to the start of the next, where the output commands read them.
@@ -110,7 +120,8 @@ private:
     bool readOperand(std::string_view word, std::size_t line, std::int32_t& value);
     bool putByte(std::uint8_t byte, std::size_t line);
 
-    void fail(int number, std::size_t line, std::string detail = {});
+    void fail(int number, std::size_t line, Capacity capacity = Capacity::None,
+              std::size_t limit = 0);
     void failNoCode();
 
     std::span<const std::string_view> lines_;

@@ -53,6 +53,9 @@ public:
     virtual Settings& settings() = 0;
     virtual const LanguageTexts& languageTexts() const = 0;
     virtual const std::string& errorDescription(int number) const = 0;
+    // Whether the chosen language is German, for the few texts the program
+    // builds itself rather than reading them from the language file.
+    virtual bool germanTexts() const = 0;
     virtual QAction* action(const QString& name) const = 0;
 
     // The other subsystems' commands and windows.

@@ -43,8 +43,12 @@ bool AssemblerCommands::Assemble() {
 }
 
 void AssemblerCommands::reperror(const AssemblerError& error) {
-    const std::string& description =
-        error.detail.empty() ? form_.errorDescription(error.number) : error.detail;
+    // The capacity error has no language-file line; it speaks the program's
+    // own German or English.
+    const std::string description =
+        error.capacity == Capacity::None
+            ? form_.errorDescription(error.number)
+            : capacityDescription(error.capacity, error.capacityLimit, form_.germanTexts());
     QString text = fromCp1252(error.message);
     if (!description.empty()) {
         text += QStringLiteral(" - ") + fromCp1252(description);

@@ -8,7 +8,7 @@
 
 namespace kx {
 
-TInfo::TInfo(const QString& helpPage, QWidget* parent) : QDialog(parent) {
+TInfo::TInfo(const QString& helpPage, bool german, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TInfo"));
     setWindowTitle(QStringLiteral("Kestrelix"));
     auto* layout = new QVBoxLayout(this);
@@ -19,8 +19,9 @@ TInfo::TInfo(const QString& helpPage, QWidget* parent) : QDialog(parent) {
     name->setFont(big);
     layout->addWidget(name);
     layout->addWidget(
-        new QLabel(QStringLiteral("Entwicklungsumgebung f\u00fcr Sharp Pocket Computer\n"
-                                  "PC-1350, 1360, 1403, 1475, E500, 1260, 1401, 1402, 1421"),
+        new QLabel((german ? QStringLiteral("Entwicklungsumgebung f\u00fcr Sharp Pocket Computer")
+                           : QStringLiteral("Development environment for Sharp pocket computers")) +
+                       QStringLiteral("\nPC-1350, 1360, 1403, 1475, E500, 1260, 1401, 1402, 1421"),
                    this));
     layout->addWidget(
         new QLabel(QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())), this));

@@ -9,7 +9,8 @@ class TInfo : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TInfo(const QString& helpPage, QWidget* parent = nullptr);
+    // `german`: the window's own line in German, else in English.
+    TInfo(const QString& helpPage, bool german, QWidget* parent = nullptr);
 };
 
 } // namespace kx

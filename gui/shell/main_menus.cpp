@@ -185,6 +185,7 @@ void TForm1::buildMenus() {
                                  QString::fromUtf8(output.caption), output.shortcut, shortcutText);
         auto* drop = addCommand(assembleDropDown_, QString::fromLatin1(output.dropName),
                                 QString::fromUtf8(output.dropCaption), {}, shortcutText);
+        setDropDownCaption(drop->objectName(), drop->text());
         const auto handler = output.handler;
         connect(entry, &QAction::triggered, this,
                 [this, handler] { (assembler_.get()->*handler)(); });

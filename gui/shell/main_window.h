@@ -2,6 +2,7 @@
 
 #include "app/workbench.h"
 #include "editor/color_memo.h"
+#include "shell/interface_language.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -51,6 +52,7 @@ public:
     Settings& settings() override { return settings_; }
     const LanguageTexts& languageTexts() const override { return languageTexts_; }
     const std::string& errorDescription(int number) const override;
+    bool germanTexts() const override { return isGerman(interfaceLocale_); }
     QAction* action(const QString& name) const override;
     DocumentCommands& documents() override { return *documents_; }
     AssemblerCommands& assembler() override { return *assembler_; }
@@ -121,9 +123,15 @@ private:
                         const QKeySequence& shortcut, const QString& shortcutText);
     void setCaption(const QString& actionName, const QString& caption);
     void setMenuCaption(QMenu* menu, const QString& caption);
+    // A drop-down entry of the F6 button: caption and hint without "&", with
+    // the short-cut of its menu twin.
+    void setDropDownCaption(const QString& actionName, const QString& caption);
     bool closeSequence();
 
     StartupOptions options_;
+    // The language of the chosen language file: Qt's own texts follow it.
+    QLocale interfaceLocale_{QLocale::German, QLocale::Germany};
+    QtTranslations qtTranslations_;
     ProgramState state_;
     Settings settings_;
     LanguageTexts languageTexts_;

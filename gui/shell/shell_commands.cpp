@@ -100,8 +100,21 @@ void TForm1::loadmnem() {
     mnemonics_.resetMnemonics();
     // The PC-E500's processor has a list of its own.
     const ModelProfile& model = models_->profile();
-    const std::optional<std::vector<std::string>> lines =
-        readLines(QDir(fromPath(state_.ProgramDir)).filePath(fromCp1252(model.mnemonicFile)));
+    // The instruction descriptions come in the chosen language where a list
+    // for it ships ("MnemonicEnglish.txt" beside "Mnemonic.txt"); the
+    // German list is the one every model has.
+    const QDir programDir(fromPath(state_.ProgramDir));
+    const QFileInfo german(programDir.filePath(fromCp1252(model.mnemonicFile)));
+    const QString language = QFileInfo(fromCp1252(state_.LanguageFile)).completeBaseName();
+    const QString translated = german.dir().filePath(german.completeBaseName() + language +
+                                                     QStringLiteral(".") + german.suffix());
+    std::optional<std::vector<std::string>> lines;
+    if (!language.isEmpty() && QFileInfo(translated).isFile()) {
+        lines = readLines(translated);
+    }
+    if (!lines) {
+        lines = readLines(german.filePath());
+    }
     const bool found = lines.has_value();
     mnemonicListFound_ = found;
     mnemonicListRead_ = true;
@@ -248,6 +261,8 @@ void TForm1::ladespr(const QString& requested) {
                            Prompter::Buttons::Ok);
         return;
     }
+    interfaceLocale_ = localeOfLanguageFile(path);
+    qtTranslations_.use(interfaceLocale_);
     applyLanguage(texts);
     // A language beside the program is stored by its name, so the settings
     // stay valid when the program folder moves.
@@ -257,6 +272,10 @@ void TForm1::ladespr(const QString& requested) {
     setStatusHint(info.fileName());
     SB->setPanelWidth(0, 60);
     updateCaretPanel();
+    // The instruction descriptions follow the language.
+    if (mnemonicListRead_) {
+        loadmnem();
+    }
 }
 
 void TForm1::setCaption(const QString& actionName, const QString& caption) {
@@ -266,10 +285,25 @@ void TForm1::setCaption(const QString& actionName, const QString& caption) {
     }
     entry->setText(caption);
     const QString hint = withoutAmpersands(caption);
-    const QString shortcut = entry->property("shortcutText").toString();
+    const QString shortcut =
+        shortcutHint(entry->property("shortcutText").toString(), interfaceLocale_);
     const QString full = shortcut.isEmpty() ? hint : hint + QStringLiteral(" - ") + shortcut;
     entry->setStatusTip(full);
     entry->setToolTip(full);
+}
+
+void TForm1::setDropDownCaption(const QString& actionName, const QString& caption) {
+    QAction* entry = action(actionName);
+    if (!entry) {
+        return;
+    }
+    const QString shortcut = entry->property("shortcutText").toString();
+    const QString text = shortcut.isEmpty()
+                             ? withoutAmpersands(caption)
+                             : withoutAmpersands(caption) + QStringLiteral(" - ") + shortcut;
+    entry->setText(text);
+    entry->setStatusTip(text);
+    entry->setToolTip(text);
 }
 
 void TForm1::setMenuCaption(QMenu* menu, const QString& caption) {
@@ -324,7 +358,8 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("ASCII1"), line(176));
     setCaption(QStringLiteral("Byte1"), line(177));
     setMenuCaption(assemblierenZuMenu_, line(26));
-    // The drop-down twins of the outputs show the caption without "&".
+    // The drop-down twins of the outputs show the caption without "&" and
+    // with their menu twin's short-cut, as caption and hint alike.
     const std::pair<const char*, const char*> outputs[] = {{"Binrcode1", "BtnAssBin"},
                                                            {"Dezimalcode1", "BtnAssDez"},
                                                            {"Hexadezimalcode1", "BtnAssHex"},
@@ -332,7 +367,7 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const QString caption = line(27 + i);
         setCaption(QString::fromLatin1(outputs[i].first), caption);
-        setCaption(QString::fromLatin1(outputs[i].second), withoutAmpersands(caption));
+        setDropDownCaption(QString::fromLatin1(outputs[i].second), caption);
     }
     setCaption(QStringLiteral("InsFensterassemblieren1"), line(31));
     setCaption(QStringLiteral("Disassemblieren1"), line(32));
@@ -403,7 +438,7 @@ void TForm1::Info1Click() {
         QDir(fromPath(state_.ProgramDir))
             .filePath(QStringLiteral("Hilfe") + QFileInfo(fromCp1252(language)).completeBaseName() +
                       QStringLiteral(".html"));
-    TInfo info(QFileInfo(page).isFile() ? page : QString(), this);
+    TInfo info(QFileInfo(page).isFile() ? page : QString(), germanTexts(), this);
     info.exec();
 }
 

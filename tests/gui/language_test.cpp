@@ -6,13 +6,16 @@
 #include "app/text_bridge.h"
 #include "basic/model_commands.h"
 #include "basic/pcsel_dialog.h"
+#include "shell/info_window.h"
 #include "shell_fixture.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -80,13 +83,20 @@ TEST_F(LanguageTest, SwitchChangesCaptionsHintsFiltersAndMessages) {
 
     QAction* newEntry = window.action(QStringLiteral("Neu1"));
     EXPECT_EQ(newEntry->text(), english(6));
-    EXPECT_EQ(newEntry->statusTip(), withoutAmpersands(english(6)) + QStringLiteral(" - Strg+N"));
+    // English hints name the key "Ctrl", as English keyboards do.
+    EXPECT_EQ(newEntry->statusTip(), withoutAmpersands(english(6)) + QStringLiteral(" - Ctrl+N"));
     EXPECT_EQ(window.action(QStringLiteral("Ende1"))->text(), english(12));
     EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("Datei1"))->title(), english(1));
     EXPECT_EQ(window.action(QStringLiteral("InsFensterassemblieren1"))->statusTip(),
               withoutAmpersands(english(31)) + QStringLiteral(" - F6"));
-    // The drop-down twins show the caption without "&".
-    EXPECT_EQ(window.action(QStringLiteral("BtnAssDez"))->text(), withoutAmpersands(english(28)));
+    // The drop-down twins show the caption without "&" and with the short-cut.
+    EXPECT_EQ(window.action(QStringLiteral("BtnAssDez"))->text(),
+              withoutAmpersands(english(28)) + " - F9");
+    EXPECT_EQ(window.action(QStringLiteral("BtnAssBasic"))->text(),
+              withoutAmpersands(english(30)) + " - F10");
+    EXPECT_EQ(window.action(QStringLiteral("BtnAssBasic"))->statusTip(),
+              withoutAmpersands(english(30)) + " - F10");
+    EXPECT_EQ(window.action(QStringLiteral("BtnAssHex"))->text(), withoutAmpersands(english(29)));
     EXPECT_EQ(window.action(QStringLiteral("BtnAssDez"))->statusTip(),
               withoutAmpersands(english(28)) + " - F9");
     EXPECT_EQ(window.action(QStringLiteral("AssemblerModus1"))->text(), english(183));
@@ -99,7 +109,8 @@ TEST_F(LanguageTest, SwitchChangesCaptionsHintsFiltersAndMessages) {
     EXPECT_EQ(window.models().pcsel()->okButton()->text(), english(115));
     EXPECT_EQ(window.models().pcsel()->cancelButton()->text(), english(116));
     for (const char* name : {"Einsetzen1", "Einsetzen2"}) {
-        EXPECT_EQ(window.findChild<QMenu*>(QString::fromLatin1(name))->title(), english(21)) << name;
+        EXPECT_EQ(window.findChild<QMenu*>(QString::fromLatin1(name))->title(), english(21))
+            << name;
     }
     EXPECT_EQ(window.action(QStringLiteral("BasicRENUM1"))->statusTip(),
               withoutAmpersands(english(45)) + QStringLiteral(" - F12"));
@@ -120,7 +131,7 @@ TEST_F(LanguageTest, SwitchChangesCaptionsHintsFiltersAndMessages) {
     // The pointer over the New button shows the English hint.
     auto* toolBar = window.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
     QTest::mouseMove(toolBar->widgetForAction(newEntry));
-    EXPECT_EQ(panel(1), withoutAmpersands(english(6)) + QStringLiteral(" - Strg+N"));
+    EXPECT_EQ(panel(1), withoutAmpersands(english(6)) + QStringLiteral(" - Ctrl+N"));
 
     // The next question speaks English.
     prompter.expectMessage(
@@ -220,6 +231,91 @@ TEST_F(LanguageTest, HelpWithoutAHelpFileAsksForOneTitledByTheHelpCaption) {
                              .defaultSuffix = QStringLiteral("chm"),
                              .answer = std::nullopt});
     QTest::keyClick(window.Memo1, Qt::Key_F1);
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+QString yesButtonText() {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
+}
+
+QString instructionHintForLia(kx::TForm1& window) {
+    window.Memo1->setPlainText(QStringLiteral("LIA 5"));
+    QTextCursor cursor = window.Memo1->textCursor();
+    cursor.setPosition(1);
+    window.Memo1->setTextCursor(cursor);
+    QTest::keyClick(window.Memo1, Qt::Key_Right); // a key runs the hint
+    return window.SB->panelText(1);
+}
+
+TEST_F(LanguageTest, QtTextsInstructionHintsAndBuiltInTextsFollowTheLanguage) {
+    kx::TForm1& window = startGerman();
+    // Qt's own buttons speak German with the German language file.
+    EXPECT_EQ(yesButtonText(), QStringLiteral("&Ja"));
+    EXPECT_EQ(window.action(QStringLiteral("BtnAssDez"))->text(),
+              QStringLiteral("Dezimalcode - F9"));
+    EXPECT_EQ(window.action(QStringLiteral("Neu1"))->statusTip(), QStringLiteral("Neu - Strg+N"));
+    EXPECT_EQ(instructionHintForLia(window), QStringLiteral("2: Lade den Akku A mit dem Wert n"));
+    EXPECT_TRUE(window.germanTexts());
+
+    chooseLanguage(QDir(programDir()).filePath(QStringLiteral("English.lng")));
+    EXPECT_EQ(yesButtonText(), QStringLiteral("&Yes"));
+    EXPECT_EQ(instructionHintForLia(window),
+              QStringLiteral("2: Load accumulator A with the value n"));
+    EXPECT_FALSE(window.germanTexts());
+    kx::TInfo info({}, window.germanTexts());
+    QStringList labels;
+    for (const QLabel* label : info.findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    EXPECT_TRUE(labels.join(u'\n').contains(QStringLiteral("Development environment")))
+        << labels.join(u'\n').toStdString();
+
+    // Back in German, the German list's descriptions return.
+    prompter.expectOpenFile({.filter = english(57),
+                             .answer = QDir(programDir()).filePath(QStringLiteral("Deutsch.lng"))});
+    pressCtrlL();
+    prompter.verifyAllConsumed();
+    EXPECT_EQ(yesButtonText(), QStringLiteral("&Ja"));
+    EXPECT_TRUE(instructionHintForLia(window).startsWith(QStringLiteral("2: Lade")));
+}
+
+TEST_F(LanguageTest, CapacityErrorSpeaksTheChosenLanguage) {
+    // One symbol more than a program may define.
+    QByteArray source = "ORG 16384\r\n";
+    for (int n = 0; n <= 8193; ++n) {
+        source += "S" + QByteArray::number(n) + " EQU 1\r\n";
+    }
+    source += "RTN\r\n";
+    writeBytes(doc(QStringLiteral("many.asm")), source);
+    writeGermanSettings();
+    kx::TForm1& window = start({doc(QStringLiteral("many.asm"))});
+    struct Case {
+        const char* language;
+        QString description;
+    };
+    const Case cases[] = {
+        {"Deutsch.lng", QStringLiteral("Zu viele Symbole: ein Programm darf h\u00f6chstens 8193 "
+                                       "Marken und EQU-Symbole festlegen")},
+        {"English.lng", QStringLiteral("Too many symbols: a program may define at most 8193 "
+                                       "labels and EQU symbols")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        chooseLanguage(QDir(programDir()).filePath(QString::fromLatin1(c.language)));
+        prompter.expectMessage({c.description, true, QStringLiteral("Kestrelix"), Icon::Error,
+                                Buttons::Ok, Answer::Ok});
+        activate();
+        QTest::keyClick(window.Memo1, Qt::Key_F6);
+        prompter.verifyAllConsumed();
+        EXPECT_TRUE(panel(1).endsWith(c.description)) << panel(1).toStdString();
+    }
 }
 
 } // namespace
