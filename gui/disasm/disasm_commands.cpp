@@ -6,6 +6,7 @@
 #include "disasm/disassembler.h"
 #include "disasm/disassembler_window.h"
 #include "editor/color_memo.h"
+#include "editor/editing_commands.h"
 #include "editor/memo_positions.h"
 
 #include <QPlainTextEdit>
@@ -72,6 +73,8 @@ void DisasmCommands::InsFensterdisassemblieren1Click() {
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
     all.insertText(toQStrings(result).join(u'\n'));
+    // The caret now stands on other text: describe what is there now.
+    form_.editing().hintgen();
 }
 
 } // namespace kx

@@ -376,12 +376,18 @@ bool EditingCommands::eventFilter(QObject* watched, QEvent* event) {
             const auto* key = static_cast<QKeyEvent*>(event);
             completionKeyDown(completion_, virtualKeyCode(key->key(), key->modifiers()),
                               form_.memo()->textCursor().hasSelection(), complete_->isChecked());
+            pressedKey_ = key->key();
             if (describes(key)) {
                 hintgen();
             }
         } else if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
             completionKeyUp(completion_);
-            if (describes(static_cast<QKeyEvent*>(event))) {
+            const bool pressedHere = key->key() == pressedKey_;
+            if (!key->isAutoRepeat()) {
+                pressedKey_ = 0;
+            }
+            if (pressedHere && describes(key)) {
                 hintgen();
             }
         }

@@ -56,6 +56,9 @@ private:
     Workbench& form_;
     CompletionState completion_;
     bool ownChange_ = false;
+    // The key the editor last saw pressed: a release without its press (the
+    // Enter that closed a file dialog) must not replace the status text.
+    int pressedKey_ = 0;
     std::vector<std::string> mnemonics_;
     std::vector<std::string> basicWords_;
     QAction* undo_ = nullptr;

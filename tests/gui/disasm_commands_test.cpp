@@ -73,6 +73,15 @@ TEST_F(DisasmTest, IntoTheEditorCarriesCommentsAlong) {
     EXPECT_EQ(editorText(), QStringLiteral("0 ; set counter\n5\n; note without digits\n55"));
 }
 
+TEST_F(DisasmTest, InstructionHintDescribesTheDisassembledLine) {
+    kx::TForm1& window = startWithCode(QStringLiteral("2\n5\n55"));
+    QTest::keyClick(window.Memo1, Qt::Key_Right); // the hint describes the code list's "2"
+    QTest::keyClick(window.Memo1, Qt::Key_F8);
+    ASSERT_EQ(editorText(), QStringLiteral("LIA\t5\nRTN"));
+    // The caret ends on the last line, RTN (opcode 55).
+    EXPECT_TRUE(panel(1).startsWith(QStringLiteral("55: "))) << panel(1).toStdString();
+}
+
 TEST_F(DisasmTest, SelectedLinesAreOverwrittenInPlace) {
     kx::TForm1& window = startWithCode(QStringLiteral("ORG 100\n2\n5\n55\nEND"));
     QTextCursor cursor = window.Memo1->textCursor();

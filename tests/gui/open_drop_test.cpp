@@ -113,6 +113,9 @@ TEST_F(OpenDropTest, OpenedFileReportsItsSizeAndBecomesTheDialogsPlace) {
     open();
 
     EXPECT_EQ(panel(1), QStringLiteral("12 bytes")); // 7 + 2 + 3: the line break counts two
+    // The Enter that closed the dialog is released over the editor: the size stays.
+    QTest::keyRelease(window.Memo1, Qt::Key_Return);
+    EXPECT_EQ(panel(1), QStringLiteral("12 bytes"));
     EXPECT_EQ(window.openDialogPlace().folder, absolute(QStringLiteral("work")));
     EXPECT_EQ(window.openDialogPlace().fileName, QStringLiteral("size.asm"));
     EXPECT_EQ(window.saveDialogPlace().folder, absolute(QStringLiteral("work")));
