@@ -125,6 +125,36 @@ void BM_Renumber(benchmark::State& state) {
 }
 BENCHMARK(BM_Renumber)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// One line of the given size: statements between colons, keywords touching
+// punctuation and jump targets, as a hostile or generated file may hold.
+std::string longLine(std::size_t size) {
+    static constexpr std::string_view kStatement = "A=INT(B)+LEN(C$):GOTO 10:PRINT \"X\";A:";
+    std::string line = "10 ";
+    line.reserve(size + kStatement.size());
+    while (line.size() < size) {
+        line += kStatement;
+    }
+    return line;
+}
+
+// A long line must cost time in proportion to its length, in the image
+// writer and in the program size alike.
+void BM_EncodeLongLine(benchmark::State& state) {
+    const kx::CommandTables tables = benchTables();
+    const std::vector<std::string> lines = {longLine(static_cast<std::size_t>(state.range(0)))};
+    for (auto _ : state) {
+        const kx::BasicImage image = kx::writeBasicImage(pc1360(), tables, lines);
+        benchmark::DoNotOptimize(image.bytes.data());
+        benchmark::DoNotOptimize(kx::basicProgramSize(pc1360(), tables, lines));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EncodeLongLine)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'200'000)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // What every keystroke costs while the line limit is on: one line measured

@@ -4,6 +4,9 @@
 #include "text/ascii.h"
 #include "text/number_literal.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace kx {
 
 namespace {
@@ -40,13 +43,68 @@ bool CommandTables::loaded() const {
     return false;
 }
 
+namespace {
+
+// Every code line begins with its own code as three digits: a line missing
+// or added above shifts the codes after it, which this is there to catch.
+bool checkCodeLines(DataFileCheck& check, std::span<const std::string> lines) {
+    const std::size_t codeLines = std::min(lines.size(), kTableLines);
+    for (std::size_t i = 0; i < codeLines; ++i) {
+        const std::string_view line = lines[i];
+        const std::optional<std::uint8_t> code = secondTableCode(line);
+        if (code && *code == i) {
+            continue;
+        }
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%03zu", i);
+        if (line.size() >= 3 && isAsciiDigit(line[0]) && isAsciiDigit(line[1]) &&
+            isAsciiDigit(line[2])) {
+            check.fail(DataFileProblem::WrongCode, i + 1,
+                       linePrefix(i + 1) + "begins with " + quotedExcerpt(line.substr(0, 3)) +
+                           " where the code " + expected +
+                           " belongs: a line is missing or added above it");
+        } else {
+            check.fail(DataFileProblem::WrongCode, i + 1,
+                       linePrefix(i + 1) + "does not begin with its code " + expected + " (" +
+                           quotedExcerpt(line) + ")");
+        }
+        return false;
+    }
+    if (lines.size() < kTableLines) {
+        check.fail(DataFileProblem::TooFewLines, lines.size() + 1,
+                   "the file ends after line " + std::to_string(lines.size()) +
+                       "; a command table has a line for each of the 256 codes");
+        return false;
+    }
+    return true;
+}
+
+bool checkCompletionLines(DataFileCheck& check, std::span<const std::string> lines) {
+    const std::size_t read = std::min(lines.size(), kTableLines);
+    for (std::size_t i = 0; i < read; ++i) {
+        if (lines[i].find_first_of(" \t") != std::string::npos) {
+            check.fail(DataFileProblem::NotOneWord, i + 1,
+                       linePrefix(i + 1) + "holds more than one word (" +
+                           quotedExcerpt(lines[i]) + "); a completion list has one per line");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 CommandFileResult readCommandFile(CommandTables& tables, std::span<const std::string> lines,
                                   bool secondTable, const LineProgress& progress) {
     CommandFileResult result;
-    tables.commands.fill(std::string(kUnusedCode));
     if (secondTable) {
         tables.commands2.fill(std::string(kUnusedCode));
     }
+    if (!checkTextLines(result, lines) || !checkCodeLines(result, lines)) {
+        tables.clearCommands();
+        return result;
+    }
+    tables.commands.fill(std::string(kUnusedCode));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (i < kTableLines) {
@@ -67,8 +125,13 @@ CommandFileResult readCommandFile(CommandTables& tables, std::span<const std::st
     return result;
 }
 
-void readCompletionFile(CommandTables& tables, std::span<const std::string> lines,
-                        const LineProgress& progress) {
+CompletionFileResult readCompletionFile(CommandTables& tables, std::span<const std::string> lines,
+                                        const LineProgress& progress) {
+    CompletionFileResult result;
+    tables.clearCompletionWords();
+    if (!checkTextLines(result, lines) || !checkCompletionLines(result, lines)) {
+        return result;
+    }
     const std::size_t count = std::min(lines.size(), tables.completionWords.size());
     for (std::size_t i = 0; i < count; ++i) {
         tables.completionWords[i] = lines[i];
@@ -76,6 +139,7 @@ void readCompletionFile(CommandTables& tables, std::span<const std::string> line
             progress(i + 1, count);
         }
     }
+    return result;
 }
 
 std::vector<std::string> completionWordList(const CommandTables& tables) {

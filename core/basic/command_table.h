@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basic/data_file_check.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +39,8 @@ struct CommandTables {
 // Called after line `line` (from 1) of `total` lines was read.
 using LineProgress = std::function<void(std::size_t line, std::size_t total)>;
 
-struct CommandFileResult {
+// `ok` false: the file breaks its layout and was not taken (see below).
+struct CommandFileResult : DataFileCheck {
     // Lines (from 1) after the 256th that were skipped because their first
     // three characters are not a code from 0 to 255 (second table only).
     std::vector<std::size_t> skippedLines;
@@ -48,13 +51,25 @@ struct CommandFileResult {
 // code "~". With `secondTable` (the PC-1403) `commands2` is reset to "~" and
 // later lines "ccc?text" fill it; otherwise lines after the 256th are ignored
 // and `commands2` stays as it was.
+//
+// The layout is checked first. A file that holds a control character, holds
+// no text, has a code line that does not begin with its own code as three
+// digits ("129 ..." on line 130: a line missing or added above shifts every
+// code after it), or ends before line 256 is refused: `ok` is false, `error`
+// names the line, and `commands` is left empty, as for a missing file, so
+// that nothing is converted with a wrong table.
 CommandFileResult readCommandFile(CommandTables& tables, std::span<const std::string> lines,
                                   bool secondTable, const LineProgress& progress = {});
 
+// `ok` false: the completion file breaks its layout and was not taken.
+struct CompletionFileResult : DataFileCheck {};
+
 // Reads a completion file: line n becomes word n - 1; lines after the 256th
-// are ignored.
-void readCompletionFile(CommandTables& tables, std::span<const std::string> lines,
-                        const LineProgress& progress = {});
+// are ignored. A file with a control character, without any word, or with a
+// line of more than one word (a blank or TAB in it) among the first 256 is
+// refused: `ok` is false and no completion word is set.
+CompletionFileResult readCompletionFile(CommandTables& tables, std::span<const std::string> lines,
+                                        const LineProgress& progress = {});
 
 // The words completion searches in BASIC mode, in file order, empty ones left out.
 std::vector<std::string> completionWordList(const CommandTables& tables);

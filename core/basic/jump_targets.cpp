@@ -1,5 +1,6 @@
 #include "basic/jump_targets.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kx {
@@ -26,47 +27,53 @@ bool isJumpWindow(std::string_view line, std::size_t at) {
 } // namespace
 
 void rewriteJumpTargets(std::string& line, const JumpItemRewrite& rewrite) {
+    // The scan reads the line as it was and builds the rewritten one beside
+    // it, so a replacement never shifts the rest of a long line again.
+    const std::string_view in(line);
+    std::string out;
+    bool changed = false;
+    std::size_t copied = 0; // `in` up to here is in `out`
     bool quote = false;
     std::size_t at = 0;
     // A window needs at least one character after it before the line ends.
-    while (at + kWindowSize < line.size()) {
-        if (line[at] == '"') {
+    while (at + kWindowSize < in.size()) {
+        if (in[at] == '"') {
             quote = !quote;
         }
-        if (quote || !isJumpWindow(line, at)) {
+        if (quote || !isJumpWindow(in, at)) {
             ++at;
             continue;
         }
         const std::size_t itemsStart = at + kWindowSize;
-        std::size_t end = line.find(':', itemsStart);
-        if (end == std::string::npos) {
-            end = line.size();
-        }
+        const std::size_t end = std::min(in.find(':', itemsStart), in.size());
         if (end <= itemsStart) {
             ++at;
             continue;
         }
-        std::size_t itemStart = itemsStart;
+        out.append(in, copied, itemsStart - copied);
+        const std::string_view items = in.substr(itemsStart, end - itemsStart);
+        std::size_t itemStart = 0;
         while (true) {
-            std::size_t itemEnd = line.find(',', itemStart);
-            if (itemEnd == std::string::npos || itemEnd > end) {
-                itemEnd = end;
+            const std::size_t itemEnd = std::min(items.find(',', itemStart), items.size());
+            const std::string_view item = items.substr(itemStart, itemEnd - itemStart);
+            if (std::optional<std::string> replacement = rewrite(item, out.size())) {
+                out += *replacement;
+                changed = true;
+            } else {
+                out += item;
             }
-            const std::string_view item =
-                std::string_view(line).substr(itemStart, itemEnd - itemStart);
-            if (std::optional<std::string> replacement = rewrite(item, itemStart)) {
-                const std::size_t oldSize = item.size();
-                line.replace(itemStart, oldSize, *replacement);
-                // The replacement may be shorter or longer; what follows moves with it.
-                end = end + replacement->size() - oldSize;
-                itemEnd = itemEnd + replacement->size() - oldSize;
-            }
-            if (itemEnd >= end) {
+            if (itemEnd == items.size()) {
                 break;
             }
+            out += ',';
             itemStart = itemEnd + 1;
         }
+        copied = end;
         at = end + 1;
+    }
+    if (changed) {
+        out.append(in, copied);
+        line = std::move(out);
     }
 }
 

@@ -20,8 +20,10 @@ namespace kx {
 // the scan goes on behind the ":" that ends them.
 
 // Called with one item's characters (blanks included) and its offset in the
-// line as it stands; a returned text replaces the item. Items to the left of
-// the offset are never moved by later replacements.
+// rewritten line; a returned text replaces the item. Items to the left of
+// the offset are never moved by later replacements. The item views the line
+// as it was, which stays unchanged until the scan has ended. Time grows in
+// proportion to the line, however many items it holds.
 using JumpItemRewrite =
     std::function<std::optional<std::string>(std::string_view item, std::size_t offset)>;
 

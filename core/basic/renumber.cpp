@@ -1,8 +1,10 @@
 #include "basic/renumber.h"
 
 #include "basic/jump_targets.h"
+#include "basic/line_number.h"
 #include "text/ascii.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -10,17 +12,47 @@ namespace kx {
 
 namespace {
 
-// The old number of a line is what stands before its first blank, at most
-// six characters of it.
-constexpr std::size_t kOldNumberWidth = 6;
-
-std::string_view oldNumberEntry(std::string_view line) {
-    const std::size_t blank = line.find(' ');
-    return line.substr(0, std::min({blank, line.size(), kOldNumberWidth}));
-}
-
 bool onlyBlanks(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// A number of at most this many digits is shown whole in a message.
+constexpr std::size_t kShownDigits = 24;
+
+std::string shownNumber(std::string_view digits) {
+    return digits.size() <= kShownDigits ? std::string(digits)
+                                         : std::string(digits.substr(0, kShownDigits)) + "...";
+}
+
+// A jump target as renumbering reads it: blanks, an optional sign, then
+// digits and nothing after them. Digits too many for a number still make a
+// target, one that names no line.
+struct JumpTarget {
+    std::int64_t value = 0;
+    bool tooLong = false;
+    std::string text;
+};
+
+std::optional<JumpTarget> readTarget(std::string_view item) {
+    std::size_t first = item.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::size_t digits = first;
+    if (item[digits] == '+' || item[digits] == '-') {
+        ++digits;
+    }
+    if (digits == item.size() ||
+        !std::all_of(item.begin() + static_cast<std::ptrdiff_t>(digits), item.end(),
+                     [](char c) { return isAsciiDigit(c); })) {
+        return std::nullopt;
+    }
+    JumpTarget target;
+    target.text = std::string(item.substr(first));
+    const std::optional<std::int64_t> value = parseWholeNumber(item);
+    target.tooLong = !value.has_value();
+    target.value = value ? *value : std::numeric_limits<std::int64_t>::max();
+    return target;
 }
 
 } // namespace
@@ -60,6 +92,44 @@ std::vector<std::string> withClosingEmptyLine(std::vector<std::string> lines) {
     return lines;
 }
 
+std::string badLineText(const RenumberBadLine& bad) {
+    const std::string line = "line " + std::to_string(bad.lineIndex + 1);
+    switch (bad.problem) {
+    case RenumberLineProblem::NoLineNumber:
+        return line + " has no line number";
+    case RenumberLineProblem::LineNumberZero:
+        return line + " has the line number 0; lines are numbered from 1";
+    case RenumberLineProblem::LineNumberTooLarge:
+        return line + " has the line number " + shownNumber(bad.number) + ", above 65535";
+    }
+    return line;
+}
+
+std::optional<RenumberBadLine> findBadLineNumber(std::span<const std::string> lines) {
+    // The last line is the closing empty one, which renumbering leaves alone.
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (onlyBlanks(line)) {
+            continue;
+        }
+        const LeadingLineNumber number = leadingLineNumber(line);
+        RenumberBadLine bad;
+        bad.lineIndex = i;
+        bad.number = std::string(line.substr(number.begin, number.end - number.begin));
+        if (!number.present()) {
+            bad.problem = RenumberLineProblem::NoLineNumber;
+        } else if (number.value == 0) {
+            bad.problem = RenumberLineProblem::LineNumberZero;
+        } else if (number.value > kMaxLineNumber) {
+            bad.problem = RenumberLineProblem::LineNumberTooLarge;
+        } else {
+            continue;
+        }
+        return bad;
+    }
+    return std::nullopt;
+}
+
 RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std::int64_t step) {
     RenumberResult result;
     const auto count = static_cast<std::int64_t>(lines.size());
@@ -69,8 +139,10 @@ RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std:
         result.refusal = RenumberRefusal::StepNotPositive;
     } else if (start > kRenumberLimit || (count > 0 && step > (kRenumberLimit - start) / count)) {
         result.refusal = RenumberRefusal::BeyondLimit;
+    } else {
+        result.badLine = findBadLineNumber(lines);
     }
-    if (result.refusal != RenumberRefusal::None) {
+    if (result.refused()) {
         result.lines = std::move(lines);
         return result;
     }
@@ -78,20 +150,16 @@ RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std:
     // Where each old number leads: the first line that carries it. The
     // search stops at the first line without a number, an empty one for
     // example, so only the lines before it can be jumped to.
-    std::vector<std::string> oldNumbers;
+    std::vector<LeadingLineNumber> oldNumbers;
     oldNumbers.reserve(lines.size());
-    std::unordered_map<std::int64_t, std::size_t> lineOfNumber;
+    std::unordered_map<std::uint64_t, std::size_t> lineOfNumber;
     bool searchable = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view entry = oldNumberEntry(lines[i]);
-        oldNumbers.emplace_back(entry);
-        if (!searchable) {
-            continue;
-        }
-        if (const std::optional<std::int64_t> number = parseWholeNumber(entry)) {
-            lineOfNumber.try_emplace(*number, i);
-        } else {
-            searchable = false;
+        const LeadingLineNumber number = leadingLineNumber(lines[i]);
+        oldNumbers.push_back(number);
+        searchable = searchable && number.present();
+        if (searchable) {
+            lineOfNumber.try_emplace(number.value, i);
         }
     }
     const auto newNumber = [&](std::size_t index) {
@@ -104,18 +172,24 @@ RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std:
         if (onlyBlanks(line)) {
             continue;
         }
-        const std::string& old = oldNumbers[i];
+        const LeadingLineNumber& number = oldNumbers[i];
+        const std::string old = line.substr(number.begin, number.end - number.begin);
         const std::string renumbered = std::to_string(newNumber(i));
-        line = renumbered + line.substr(old.size());
+        line.replace(number.begin, number.end - number.begin, renumbered);
         rewriteJumpTargets(line,
                            [&](std::string_view item, std::size_t) -> std::optional<std::string> {
-                               const std::optional<std::int64_t> target = parseWholeNumber(item);
+                               std::optional<JumpTarget> target = readTarget(item);
                                if (!target) {
                                    return std::nullopt;
                                }
-                               const auto found = lineOfNumber.find(*target);
+                               const auto found =
+                                   target->tooLong || target->value < 0
+                                       ? lineOfNumber.end()
+                                       : lineOfNumber.find(
+                                             static_cast<std::uint64_t>(target->value));
                                if (found == lineOfNumber.end()) {
-                                   result.notFound.push_back({i, old, renumbered, *target});
+                                   result.notFound.push_back({i, old, renumbered, target->value,
+                                                              std::move(target->text)});
                                    return std::nullopt;
                                }
                                return std::to_string(newNumber(found->second));

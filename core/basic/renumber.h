@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,18 +22,45 @@ enum class RenumberRefusal {
     BeyondLimit,      // start + step x lines is above 64770
 };
 
+// Why a line keeps the program from being renumbered.
+enum class RenumberLineProblem {
+    NoLineNumber,       // no digits at its start (blanks before them allowed)
+    LineNumberZero,     // the pocket computer numbers its lines from 1
+    LineNumberTooLarge, // above 65535
+};
+
+// A line without a proper line number. Renumbering such a program would put
+// a number in front of text that is no BASIC line, or cut a number that is
+// too long; so nothing is renumbered.
+struct RenumberBadLine {
+    std::size_t lineIndex = 0; // from 0
+    RenumberLineProblem problem = RenumberLineProblem::NoLineNumber;
+    std::string number; // the digits as written; empty without any
+};
+
+// "line 3 has no line number", "line 7: line number 0 ...": English, for
+// the command line; the IDE words its own.
+std::string badLineText(const RenumberBadLine& bad);
+
 // A jump target that names no line; the item stays as it was.
 struct RenumberNotFound {
     std::size_t lineIndex = 0; // from 0
     std::string oldNumber;     // the line's number before
     std::string newNumber;     // and after renumbering
+    // The target; the largest value for digits too many for it, whose
+    // `targetText` then holds them all.
     std::int64_t target = 0;
+    std::string targetText; // the target as written, without the blanks before it
 };
 
 struct RenumberResult {
     RenumberRefusal refusal = RenumberRefusal::None;
+    // Set when a line has no proper line number: refused like `refusal`.
+    std::optional<RenumberBadLine> badLine;
     std::vector<std::string> lines;         // unchanged when refused
     std::vector<RenumberNotFound> notFound; // in line order
+
+    bool refused() const { return refusal != RenumberRefusal::None || badLine.has_value(); }
 };
 
 // The highest number start + step x lines may reach.
@@ -42,11 +70,22 @@ inline constexpr std::int64_t kRenumberLimit = 64770;
 // one is not empty (none for an empty program).
 std::vector<std::string> withClosingEmptyLine(std::vector<std::string> lines);
 
+// The first line, the last one (the closing empty line) and blank lines
+// aside, whose line number is not proper: blanks may stand before it, then
+// come the digits of a number from 1 to 65535, ended by the first character
+// that is no digit (a blank, the line's end, or anything else: "10PRINT").
+// None when every line is numbered.
+std::optional<RenumberBadLine> findBadLineNumber(std::span<const std::string> lines);
+
 // renumber: line index i gets start + i x step (blank lines keep their text
 // and their slot; the last line, the closing empty one, is left alone), and
 // every number after GOTO, THEN, RESTORE, " RUN " and GOSUB that names an
-// old line number is changed to that line's new one. `lines` should already
-// end with the closing empty line. Works on programs of any length.
+// old line number is changed to that line's new one; only the digits of a
+// line number are replaced, blanks before them stay. `lines` should already
+// end with the closing empty line. A program with a line that
+// findBadLineNumber names is refused with `badLine` set. A target too long
+// for any number is reported as naming no line. Works on programs of any
+// length, in time proportional to their size.
 RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std::int64_t step);
 
 } // namespace kx

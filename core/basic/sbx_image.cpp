@@ -1,10 +1,7 @@
 #include "basic/sbx_image.h"
 
-#include "basic/jump_targets.h"
-#include "text/ascii.h"
-
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 namespace kx {
 
@@ -17,266 +14,12 @@ constexpr std::uint8_t kSecondTablePrefix = 0xEF; // the PC-1403's second table
 constexpr std::uint8_t kLineNumberMark = 0x1F;    // a binary line number follows
 constexpr std::uint8_t kRecordEnd = 0x0D;
 constexpr std::uint8_t kImageEnd = 0xFF;
-constexpr std::uint64_t kMaxLineNumber = 65535;
-// The length byte counts the body and the closing 0x0D.
-constexpr std::size_t kMaxBody = 254;
-// Shorter lines carry no record, only the 0x0D that ends it.
-constexpr std::size_t kShortestLine = 3;
 // One-byte models take 0x80 to 0xF7 for tokens; above that only the codes
 // the model's table names.
 constexpr std::uint8_t kFirstOneByteToken = 0x80;
 constexpr std::uint8_t kLastPlainTokenRange = 0xF7;
 
-constexpr std::uint8_t byteAt(std::string_view text, std::size_t i) {
-    return static_cast<std::uint8_t>(text[i]);
-}
-
-std::unordered_map<std::string_view, BasicLineEncoder::Keyword>
-indexTable(const std::array<std::string, 256>& table) {
-    std::unordered_map<std::string_view, BasicLineEncoder::Keyword> index;
-    for (std::size_t code = 0; code < table.size(); ++code) {
-        // An unused code is no keyword: a "~" in the text must stay a "~".
-        if (!isCommand(table[code])) {
-            continue;
-        }
-        auto [it, added] = index.try_emplace(
-            table[code], BasicLineEncoder::Keyword{static_cast<std::uint8_t>(code), 0});
-        ++it->second.count;
-    }
-    return index;
-}
-
-const BasicLineEncoder::Keyword*
-findKeyword(const std::unordered_map<std::string_view, BasicLineEncoder::Keyword>& index,
-            std::string_view word) {
-    const auto it = index.find(word);
-    return it == index.end() ? nullptr : &it->second;
-}
-
-std::uint64_t appendDigit(std::uint64_t value, char digit) {
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    const auto d = static_cast<std::uint64_t>(digit - '0');
-    return value > (kMax - d) / 10 ? kMax : value * 10 + d;
-}
-
-// A line number after a jump word: leading blanks, then digits only. A sign
-// or anything after the digits makes the item an expression, kept as text.
-std::optional<std::uint64_t> lineNumberItem(std::string_view item) {
-    std::size_t i = 0;
-    while (i < item.size() && item[i] == kBlank) {
-        ++i;
-    }
-    if (i == item.size()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (; i < item.size(); ++i) {
-        if (!isAsciiDigit(item[i])) {
-            return std::nullopt;
-        }
-        value = appendDigit(value, item[i]);
-    }
-    return value;
-}
-
-std::string binaryLineNumber(std::uint64_t value) {
-    const auto stored = static_cast<std::uint16_t>(std::min(value, kMaxLineNumber));
-    return {static_cast<char>(kLineNumberMark), static_cast<char>(stored >> 8),
-            static_cast<char>(stored & 0xFF)};
-}
-
 } // namespace
-
-struct BasicLineEncoder::Encoded {
-    bool empty = false;
-    std::uint64_t number = 0;
-    std::string body;
-    LineStoreError error = LineStoreError::None;
-    std::uint64_t value = 0;
-};
-
-BasicLineEncoder::BasicLineEncoder(const ModelProfile& model, const CommandTables& tables)
-    : model_(model), first_(indexTable(tables.commands)) {
-    if (model.hasSecondTable()) {
-        second_ = indexTable(tables.commands2);
-    }
-}
-
-BasicLineEncoder::Encoded BasicLineEncoder::encodeLine(std::string_view line) const {
-    Encoded result;
-    if (line.size() < kShortestLine) {
-        result.empty = true;
-        return result;
-    }
-    std::string text(line);
-    for (int i = 0; i < 2 && !text.empty() && (text.back() == '\r' || text.back() == '\n'); ++i) {
-        text.pop_back();
-    }
-
-    // Bytes that are not text: the three bytes of a binary line number and
-    // the bytes of an inserted token. Their values may be anything, a quote
-    // or a blank among them, and must not switch the quote state or split
-    // words as those characters would.
-    std::string opaque(text.size(), '\0');
-    if (model_.binaryLineNumbers) {
-        std::vector<std::size_t> marks;
-        rewriteJumpTargets(
-            text, [&](std::string_view item, std::size_t offset) -> std::optional<std::string> {
-                const std::optional<std::uint64_t> number = lineNumberItem(item);
-                if (!number) {
-                    return std::nullopt;
-                }
-                if (*number > kMaxLineNumber && result.error == LineStoreError::None) {
-                    result.error = LineStoreError::JumpTargetTooLarge;
-                    result.value = *number;
-                }
-                marks.push_back(offset);
-                return binaryLineNumber(*number);
-            });
-        opaque.assign(text.size(), '\0');
-        for (const std::size_t mark : marks) {
-            std::fill_n(opaque.begin() + static_cast<std::ptrdiff_t>(mark), 3, '\1');
-        }
-    }
-
-    // Keywords: a blank before and after every word lets a keyword at either
-    // end of the line be matched like any other.
-    std::string work;
-    work.reserve(text.size() + 16);
-    work += kBlank;
-    work += text;
-    work += kBlank;
-    std::string mask;
-    mask.reserve(work.capacity());
-    mask += '\0';
-    mask += opaque;
-    mask += '\0';
-    const auto isBlankAt = [&](std::size_t i) { return work[i] == kBlank && mask[i] == '\0'; };
-    const auto runEnd = [&](std::size_t i) {
-        while (i < work.size() && !isBlankAt(i)) {
-            ++i;
-        }
-        return i;
-    };
-
-    bool quote = false;
-    bool leadingBlankUsed = false;
-    bool trailingBlankUsed = false;
-    std::size_t p = 0; // position from 1, as the scan counts
-    do {
-        ++p;
-        const std::size_t i = p - 1;
-        if (work[i] == '"' && mask[i] == '\0') {
-            quote = !quote;
-        }
-        if (p > 1 && byteAt(work, i - 1) == kTokenPrefix && mask[i - 1] == '\0') {
-            quote = false;
-        }
-        // Only a whole word can be a keyword: one that starts here, after a blank.
-        if (quote || isBlankAt(i) || i == 0 || !isBlankAt(i - 1)) {
-            continue;
-        }
-        const std::string_view word(work.data() + i, runEnd(i) - i);
-        bool secondTable = false;
-        const Keyword* keyword = findKeyword(first_, word);
-        if (!keyword && model_.hasSecondTable()) {
-            keyword = findKeyword(second_, word);
-            secondTable = keyword != nullptr;
-        }
-        if (!keyword) {
-            continue;
-        }
-        // The keyword goes with the blanks on both sides of it.
-        const std::size_t start = i - 1;
-        const std::size_t removed = std::min(word.size() + 2, work.size() - start);
-        leadingBlankUsed = leadingBlankUsed || start == 0;
-        trailingBlankUsed = trailingBlankUsed || start + removed == work.size();
-        work.erase(start, removed);
-        mask.erase(start, removed);
-
-        // A keyword right behind keeps a blank in front, so that it is still
-        // found as a word of its own once the token stands before it.
-        if (start < work.size() && work[start] != ':') {
-            const std::string_view next(work.data() + start, runEnd(start) - start);
-            const auto& own = secondTable ? second_ : first_;
-            const auto& other = secondTable ? first_ : second_;
-            int blanks = 0;
-            if (const Keyword* found = findKeyword(own, next)) {
-                blanks = found->count;
-            } else if (model_.hasSecondTable() && findKeyword(other, next)) {
-                blanks = 1;
-            }
-            work.insert(start, static_cast<std::size_t>(blanks), kBlank);
-            mask.insert(start, static_cast<std::size_t>(blanks), '\0');
-        }
-
-        std::string token;
-        if (secondTable) {
-            token += static_cast<char>(kSecondTablePrefix);
-        } else if (model_.tokens == TokenForm::Prefixed) {
-            token += static_cast<char>(kTokenPrefix);
-        }
-        token += static_cast<char>(keyword->code);
-        work.insert(start, token);
-        mask.insert(start, token.size(), '\1');
-        p = start + token.size(); // the token's last byte; the next round looks behind it
-    } while (work.size() > p);
-
-    // Drop the two added blanks where no keyword took them with it; a token
-    // that now stands at either end is part of the line.
-    if (!leadingBlankUsed && !work.empty()) {
-        work.erase(0, 1);
-        mask.erase(0, 1);
-    }
-    if (!trailingBlankUsed && !work.empty() && isBlankAt(work.size() - 1)) {
-        work.pop_back();
-        mask.pop_back();
-    }
-
-    std::size_t digits = 0;
-    while (digits < work.size() && isAsciiDigit(work[digits]) && mask[digits] == '\0') {
-        result.number = appendDigit(result.number, work[digits]);
-        ++digits;
-    }
-    if (digits < work.size() && isBlankAt(digits)) {
-        ++digits;
-    }
-    result.body = work.substr(digits);
-
-    if (result.number > kMaxLineNumber) {
-        result.error = LineStoreError::LineNumberTooLarge;
-        result.value = result.number;
-    } else if (result.error == LineStoreError::None && result.body.size() > kMaxBody) {
-        result.error = LineStoreError::BodyTooLong;
-        result.value = result.body.size();
-    }
-    return result;
-}
-
-LineRecord BasicLineEncoder::encode(std::string_view line) const {
-    const Encoded encoded = encodeLine(line);
-    LineRecord record;
-    record.error = encoded.error;
-    record.value = encoded.value;
-    if (encoded.empty || encoded.error != LineStoreError::None) {
-        return record;
-    }
-    record.bytes.reserve(encoded.body.size() + 3);
-    record.bytes += static_cast<char>(encoded.number >> 8);
-    record.bytes += static_cast<char>(encoded.number & 0xFF);
-    record.bytes += static_cast<char>(encoded.body.size() + 1);
-    record.bytes += encoded.body;
-    return record;
-}
-
-std::size_t BasicLineEncoder::recordSize(std::string_view line) const {
-    const Encoded encoded = encodeLine(line);
-    return encoded.empty ? 0 : encoded.body.size() + 3;
-}
-
-LineRecord gensbx(const ModelProfile& model, const CommandTables& tables, std::string_view line) {
-    return BasicLineEncoder(model, tables).encode(line);
-}
 
 bool looksBinary(std::string_view file) {
     constexpr std::size_t kProbeLength = 17;
@@ -308,6 +51,9 @@ BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& table
     std::size_t pendingEmpty = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         LineRecord record = encoder.encode(lines[i]);
+        if (!record.hasLineNumber) {
+            return BasicImage{{}, ImageLineError{i, LineStoreError::None, 0, true}};
+        }
         if (record.error != LineStoreError::None) {
             // Half an image would load on the pocket computer as a different program.
             return BasicImage{{}, ImageLineError{i, record.error, record.value}};
@@ -458,22 +204,70 @@ std::string decodeRecord(const ModelProfile& model, const CommandTables& tables,
     return text;
 }
 
-std::string decodeImage(const ImageHeader& header, bool hasHeader, const ModelProfile& model,
-                        const CommandTables& tables, std::span<const std::uint8_t> body) {
-    std::string text;
+namespace {
+
+// The bytes of a record cut short by the end of the file, closed with the
+// 0x0D it lacks so that it decodes like any other.
+std::vector<std::uint8_t> closedRecord(std::span<const std::uint8_t> tail) {
+    std::vector<std::uint8_t> record(tail.begin(), tail.end());
+    if (record.back() != kRecordEnd) {
+        record.push_back(kRecordEnd);
+    }
+    return record;
+}
+
+// Whether the bytes after the last record are the image's proper end: the
+// 0x0D of each trailing empty line, then the end byte; what follows the end
+// byte (padding) is not read. A record of a line from 65280 on would begin
+// with 0xFF too, but the pocket computer has no such lines.
+bool isImageEnd(std::span<const std::uint8_t> tail) {
+    const auto end =
+        std::find_if(tail.begin(), tail.end(), [](std::uint8_t b) { return b != kRecordEnd; });
+    return end != tail.end() && *end == kImageEnd;
+}
+
+} // namespace
+
+DecodedImage decodeImageChecked(const ImageHeader& header, bool hasHeader,
+                                const ModelProfile& model, const CommandTables& tables,
+                                std::span<const std::uint8_t> body) {
+    DecodedImage image;
+    std::string& text = image.text;
+    const std::size_t headerSize = hasHeader ? kImageHeaderSize : 0;
     if (header.machineCode()) {
         text.reserve(body.size() * 5);
         for (const std::uint8_t b : body) {
             text += std::to_string(b);
             text += "\r\n";
         }
-        return text;
+        const auto announced = static_cast<std::size_t>(header.bytes[5] | (header.bytes[6] << 8));
+        if (hasHeader && body.size() < announced) {
+            image.endedEarly = true;
+            image.endOffset = headerSize + body.size();
+        }
+        return image;
     }
     // Behind a header the first byte is the header's closing 0xFF.
     std::size_t at = hasHeader && !body.empty() ? 1 : 0;
     text.reserve(body.size() * 2);
+    // The end of the run of 0x0D bytes that begins at `at`, found once for
+    // the whole run so that a long run is not scanned again at every record.
+    std::size_t emptyRunEnd = 0;
     while (body.size() - at >= 4) {
         const std::size_t start = at;
+        if (body[start] == kRecordEnd) {
+            if (emptyRunEnd <= start) {
+                emptyRunEnd = static_cast<std::size_t>(
+                    std::find_if(body.begin() + static_cast<std::ptrdiff_t>(start), body.end(),
+                                 [](std::uint8_t b) { return b != kRecordEnd; }) -
+                    body.begin());
+            }
+            // Empty lines at the end of the program: many of them would
+            // otherwise read as a record of line 3341 (0x0D 0x0D).
+            if (emptyRunEnd + 1 == body.size() && body[emptyRunEnd] == kImageEnd) {
+                break;
+            }
+        }
         const std::size_t length = body[start + 2];
         // A 0x0D ends the record only where the length byte says the body
         // is complete; before that it is a byte of the body.
@@ -482,13 +276,31 @@ std::string decodeImage(const ImageHeader& header, bool hasHeader, const ModelPr
                                std::min(body.size(), start + std::max<std::size_t>(3, length + 2)));
         const auto end = std::find(from, body.end(), kRecordEnd);
         if (end == body.end()) {
-            break; // an incomplete record, such as the image's closing 0xFF
+            break; // an incomplete record, or the image's end
         }
         const auto stop = static_cast<std::size_t>(end - body.begin());
         text += decodeRecord(model, tables, body.subspan(start, stop - start + 1));
         at = stop + 1;
     }
-    return text;
+    const std::span<const std::uint8_t> tail = body.subspan(at);
+    if (!isImageEnd(tail)) {
+        image.endedEarly = true;
+        image.endOffset = headerSize + at;
+        // The line number and the length byte are there: show what follows.
+        // Bytes 0x0D alone are the empty lines of a program whose end byte
+        // is missing.
+        const bool emptyLines = std::all_of(tail.begin(), tail.end(),
+                                            [](std::uint8_t b) { return b == kRecordEnd; });
+        if (tail.size() >= 3 && !emptyLines) {
+            text += decodeRecord(model, tables, closedRecord(tail));
+        }
+    }
+    return image;
+}
+
+std::string decodeImage(const ImageHeader& header, bool hasHeader, const ModelProfile& model,
+                        const CommandTables& tables, std::span<const std::uint8_t> body) {
+    return decodeImageChecked(header, hasHeader, model, tables, body).text;
 }
 
 } // namespace kx

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "basic/command_table.h"
+#include "basic/line_encoder.h"
+#include "basic/line_number.h"
 #include "basic/model_profile.h"
 
 #include <array>
@@ -10,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kx {
@@ -23,66 +24,22 @@ inline constexpr std::size_t kImageHeaderSize = 16;
 inline constexpr std::uint8_t kKindMachineCode = 0x10;
 inline constexpr std::uint8_t kKindBasic = 0x21;
 
-// Why a line cannot be stored in an image (its length byte and its 16-bit
-// numbers would wrap and corrupt the program on the pocket computer).
-enum class LineStoreError {
-    None,
-    LineNumberTooLarge, // the line number is above 65535
-    JumpTargetTooLarge, // a line number after a jump word is above 65535
-    BodyTooLong,        // the tokenized body would reach 255 bytes
-};
-
-// The tokenized record of one line: number high, number low, length
-// (body bytes + 1), body. Empty for a line of fewer than three characters.
-struct LineRecord {
-    std::string bytes;
-    LineStoreError error = LineStoreError::None;
-    std::uint64_t value = 0; // the number that does not fit, or the body length
-};
-
-// gensbx: one line of BASIC text as the model's line record. Keywords are
-// matched exactly (letter case counts) and only where blanks set them off;
-// text inside double quotes stays as it is. A line that cannot be stored
-// has empty `bytes` and says why in `error`.
-LineRecord gensbx(const ModelProfile& model, const CommandTables& tables, std::string_view line);
-
-// gensbx for many lines of one model: the keyword lookup is built once. The
-// tables must outlive the encoder.
-class BasicLineEncoder {
-public:
-    BasicLineEncoder(const ModelProfile& model, const CommandTables& tables);
-
-    LineRecord encode(std::string_view line) const;
-    // The bytes the line's record takes, counted also for a line that cannot
-    // be stored (its oversized numbers still take their two or three bytes).
-    std::size_t recordSize(std::string_view line) const;
-
-    // The first code whose entry is `word`, and how many entries are `word`.
-    struct Keyword {
-        std::uint8_t code = 0;
-        int count = 0;
-    };
-
-private:
-    struct Encoded;
-    Encoded encodeLine(std::string_view line) const;
-
-    const ModelProfile& model_;
-    // Keys view the tables' own strings.
-    std::unordered_map<std::string_view, Keyword> first_;
-    std::unordered_map<std::string_view, Keyword> second_;
-};
-
 // A line that stopped an image from being written.
 struct ImageLineError {
     std::size_t lineIndex = 0; // from 0
     LineStoreError error = LineStoreError::None;
     std::uint64_t value = 0;
+    // The line does not begin with a line number (blanks before it are
+    // allowed); `error` is None then. On the pocket computer such a line
+    // would become line 0, or replace another line of that number.
+    bool noLineNumber = false;
 };
 
 // A whole BASIC image: the 17-byte header (16 + the closing 0xFF), one
-// record and 0x0D per line, then 0xFF. When a line cannot be stored the
-// image is not built and `error` names the first such line.
+// record and 0x0D per line, then 0xFF. Empty lines and lines of blanks have
+// no record; an indented line number is stored as the number it is. When a
+// line cannot be stored (no line number, a number beyond 16 bits, a body
+// too long) the image is not built and `error` names the first such line.
 struct BasicImage {
     std::string bytes;
     std::optional<ImageLineError> error;
@@ -118,12 +75,34 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> file);
 ImageHeader headerlessBasicHeader();
 ImageHeader headerlessCodeHeader(std::uint16_t startAddress);
 
-// decodeImage: the editor text of an image body, every line ending in CR LF.
-// BASIC: one numbered line per complete record, tokens written out with the
-// model's tables; an incomplete record at the end (the final 0xFF) is
-// dropped. Machine code: one decimal byte value per line. `body` is what
-// follows the 16 header bytes, or the whole of a headerless file; with a
-// header a BASIC body's first byte (the header's closing 0xFF) is skipped.
+// The editor text of an image, and whether the image was whole.
+struct DecodedImage {
+    std::string text; // every line ends in CR LF
+    // The image ends before its end: a BASIC body whose last record is cut
+    // short or whose end byte 0xFF is missing, or a machine-code image with
+    // fewer code bytes than its header announces. What was there is in
+    // `text` all the same.
+    bool endedEarly = false;
+    // Where, counted in bytes from the start of the file (header included):
+    // the first byte of the incomplete record, or the end of the file when
+    // only the end byte or code bytes are missing.
+    std::size_t endOffset = 0;
+};
+
+// decodeImageChecked: the editor text of an image body. BASIC: one numbered
+// line per record, tokens written out with the model's tables; a record cut
+// short at the end is written out as far as it goes (when its number and
+// length byte are there) and reported in `endedEarly`. Lone 0x0D bytes (the
+// image's empty lines) before the end byte 0xFF are no record. Machine code:
+// one decimal byte value per line. `body` is what follows the 16 header
+// bytes, or the whole of a headerless file; with a header a BASIC body's
+// first byte (the header's closing 0xFF) is skipped.
+DecodedImage decodeImageChecked(const ImageHeader& header, bool hasHeader,
+                                const ModelProfile& model, const CommandTables& tables,
+                                std::span<const std::uint8_t> body);
+
+// decodeImageChecked's text alone, for callers that do not report an image
+// that ends early.
 std::string decodeImage(const ImageHeader& header, bool hasHeader, const ModelProfile& model,
                         const CommandTables& tables, std::span<const std::uint8_t> body);
 

@@ -63,26 +63,68 @@ bool isLetterOrSpace(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
 }
 
+// Where a non-empty line's fields lie: "index TAB mnemonic TAB length ...".
+struct LineFields {
+    std::size_t index = 0;
+    std::size_t tab1 = 0;
+    std::size_t tab2 = 0;
+};
+
+// The fields of a line, or why it breaks the layout.
+bool splitFields(std::string_view line, LineFields& fields, std::string& why) {
+    fields.tab1 = line.find('\t');
+    fields.tab2 = fields.tab1 == std::string_view::npos ? fields.tab1
+                                                        : line.find('\t', fields.tab1 + 1);
+    if (fields.tab2 == std::string_view::npos) {
+        why = "has fewer than two TABs; a line is \"index TAB mnemonic TAB length description\"";
+        return false;
+    }
+    if (!parseIndex(line.substr(0, fields.tab1), fields.index)) {
+        why = "begins with " + quotedExcerpt(line.substr(0, fields.tab1)) +
+              " where an index from 0 to 260 belongs";
+        return false;
+    }
+    if (fields.tab2 + 1 >= line.size() || !isAsciiDigit(line[fields.tab2 + 1])) {
+        why = "has no length digit right after the second TAB";
+        return false;
+    }
+    return true;
+}
+
+bool checkMnemonicLines(DataFileCheck& check, std::span<const std::string> lines) {
+    LineFields fields;
+    std::string why;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (!lines[n].empty() && !splitFields(lines[n], fields, why)) {
+            check.fail(DataFileProblem::BadLine, n + 1, linePrefix(n + 1) + why);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 MnemonicLoadResult loadMnemonicLines(MnemonicTable& table, std::span<const std::string> lines) {
     MnemonicLoadResult result;
     result.lineCount = lines.size();
     table.resetMnemonics();
+    if (!checkTextLines(result, lines) || !checkMnemonicLines(result, lines)) {
+        return result;
+    }
+    LineFields fields;
+    std::string why;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
-        const std::size_t tab1 = line.find('\t');
-        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        std::size_t index = 0;
-        if (tab2 == std::string_view::npos || !parseIndex(line.substr(0, tab1), index) ||
-            tab2 + 1 >= line.size() || !isAsciiDigit(line[tab2 + 1])) {
+        if (line.empty()) {
             result.skippedLines.push_back(n + 1);
             continue;
         }
-        MnemonicEntry& entry = table[index];
-        entry.mnemonic = std::string(line.substr(tab1 + 1, tab2 - tab1 - 1));
-        entry.byteCount = static_cast<std::uint8_t>(line[tab2 + 1] - '0');
-        const std::size_t descStart = tab2 + 3; // the length digit and one separator
+        splitFields(line, fields, why);
+        MnemonicEntry& entry = table[fields.index];
+        entry.mnemonic = std::string(line.substr(fields.tab1 + 1, fields.tab2 - fields.tab1 - 1));
+        entry.byteCount = static_cast<std::uint8_t>(line[fields.tab2 + 1] - '0');
+        const std::size_t descStart = fields.tab2 + 3; // the length digit and one separator
         entry.description = descStart < line.size() ? std::string(line.substr(descStart)) : "";
         if (!rewriteMnemonic(entry.mnemonic) && !entry.mnemonic.empty()) {
             result.keywords.push_back(entry.mnemonic);

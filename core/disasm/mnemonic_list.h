@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basic/data_file_check.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -53,13 +55,12 @@ private:
     OperandLayout layout_ = OperandLayout::HighByteFirst;
 };
 
-struct MnemonicLoadResult {
+// `ok` false: the list breaks its layout and was not taken.
+struct MnemonicLoadResult : DataFileCheck {
     std::size_t lineCount = 0; // lines in the file, the ones skipped included
     // Mnemonics that the editor's first colour rule gains, in file order.
     std::vector<std::string> keywords;
-    // Lines (counted from 1) that do not follow the layout and were skipped:
-    // fewer than two TABs, an index that is not a number from 0 to 260, or no
-    // length digit after the second TAB.
+    // Empty lines (counted from 1), which hold no entry and were skipped.
     std::vector<std::size_t> skippedLines;
 };
 
@@ -68,6 +69,13 @@ struct MnemonicLoadResult {
 // description" replaces its entry. A mnemonic beginning with "LP " or "CAL "
 // gets a TAB for that space; every other non-empty mnemonic is reported as a
 // keyword. A later line with the same index wins.
+//
+// The layout is checked first: a list with a control character other than
+// TAB, without any text, or with a non-empty line outside the layout (fewer
+// than two TABs, an index that is not a number from 0 to 260, no length
+// digit right after the second TAB) is refused. `ok` is then false, `error`
+// names the line, and the table keeps only its placeholders, as for a
+// missing list; descriptions and byte counts are left as they were.
 MnemonicLoadResult loadMnemonicLines(MnemonicTable& table, std::span<const std::string> lines);
 
 // One entry of the two "Ein&setzen" submenus.

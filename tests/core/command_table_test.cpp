@@ -75,11 +75,105 @@ TEST(CommandTableTest, CodeLinesFromTheFifthCharacterAndUnusedShortLines) {
     EXPECT_EQ(tables.commands[128], "~");
     EXPECT_EQ(tables.commands[129], "AB");
     EXPECT_EQ(tables.commands[0], "~");
-    // A short file leaves the codes it does not reach unused.
+    // A file that ends before code 255 is cut short: it is refused (see
+    // the broken layouts below), not read with the missing codes unused.
     CommandTables shortFile;
-    readCommandFile(shortFile, std::vector<std::string>{"000 CLS", "001 RUN"}, false);
-    EXPECT_EQ(shortFile.commands[1], "RUN");
-    EXPECT_EQ(shortFile.commands[200], "~");
+    const CommandFileResult result =
+        readCommandFile(shortFile, std::vector<std::string>{"000 CLS", "001 RUN"}, false);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(shortFile.loaded());
+}
+
+std::vector<std::string> without(std::vector<std::string> lines, std::size_t index) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+    return lines;
+}
+
+std::vector<std::string> with(std::vector<std::string> lines, std::size_t index,
+                              std::string line) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+    return lines;
+}
+
+std::vector<std::string> replaced(std::vector<std::string> lines, std::size_t index,
+                                  std::string line) {
+    lines[index] = std::move(line);
+    return lines;
+}
+
+// Files that break the layout would give images with keywords as plain text
+// or under wrong codes; each is refused, naming the line that shows it.
+TEST(CommandTableTest, BrokenLayoutsAreRefusedNamingTheLine) {
+    const std::vector<std::string> good = commandFile(256, {{151, "PRINT"}, {200, "GOTO"}});
+    std::vector<std::string> keywordsOnly;
+    for (int i = 0; i < 256; ++i) {
+        keywordsOnly.push_back("KEY" + std::to_string(i));
+    }
+    std::string utf16;
+    for (const char c : std::string_view("000 ~")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> lines;
+        bool secondTable;
+        DataFileProblem problem;
+        std::size_t line;
+    };
+    const std::vector<Case> cases = {
+        {"no lines", {}, false, DataFileProblem::Empty, 0},
+        {"empty lines only", {"", "", ""}, false, DataFileProblem::Empty, 0},
+        {"NUL byte", replaced(good, 2, std::string("002 A\0B", 8)), false,
+         DataFileProblem::NotText, 3},
+        {"UTF-16", {utf16}, false, DataFileProblem::NotText, 1},
+        {"control byte late", replaced(good, 255, "255 \x1B[2J"), false, DataFileProblem::NotText,
+         256},
+        {"binary after the table", with(good, 256, "\x01\x02"), true, DataFileProblem::NotText, 257},
+        {"line missing", without(good, 128), false, DataFileProblem::WrongCode, 129},
+        {"line added", with(good, 5, ""), false, DataFileProblem::WrongCode, 6},
+        {"blank line added", with(good, 5, "   "), true, DataFileProblem::WrongCode, 6},
+        {"keywords without codes", keywordsOnly, false, DataFileProblem::WrongCode, 1},
+        {"code shifted right", replaced(good, 10, " 010 ~"), false, DataFileProblem::WrongCode, 11},
+        {"hexadecimal codes", replaced(good, 10, "00A ~"), false, DataFileProblem::WrongCode, 11},
+        {"cut short", commandFile(200, {}), false, DataFileProblem::TooFewLines, 201},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        CommandTables tables;
+        tables.commands[151] = "STALE";
+        const CommandFileResult result = readCommandFile(tables, c.lines, c.secondTable);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(result.errorLine, c.line);
+        if (c.line > 0 && c.problem != DataFileProblem::TooFewLines) {
+            EXPECT_TRUE(result.error.starts_with("line " + std::to_string(c.line) + ": "))
+                << result.error;
+        }
+        EXPECT_FALSE(result.error.empty());
+        // Nothing of a broken file is used: conversion sees no table at all.
+        EXPECT_FALSE(tables.loaded());
+    }
+    CommandTables tables;
+    const CommandFileResult fine = readCommandFile(tables, good, true);
+    EXPECT_TRUE(fine.ok) << fine.error;
+    EXPECT_EQ(fine.problem, DataFileProblem::None);
+    EXPECT_EQ(tables.commands[151], "PRINT");
+}
+
+TEST(CommandTableTest, BrokenLayoutMessagesSayWhatIsWrong) {
+    const std::vector<std::string> good = commandFile(256, {});
+    CommandTables tables;
+    EXPECT_EQ(readCommandFile(tables, without(good, 128), false).error,
+              "line 129: begins with \"129\" where the code 128 belongs: a line is missing or "
+              "added above it");
+    EXPECT_EQ(readCommandFile(tables, replaced(good, 3, "PRINT"), false).error,
+              "line 4: does not begin with its code 003 (\"PRINT\")");
+    EXPECT_EQ(readCommandFile(tables, commandFile(10, {}), false).error,
+              "the file ends after line 10; a command table has a line for each of the 256 codes");
+    EXPECT_EQ(readCommandFile(tables, replaced(good, 0, std::string("000 \0", 5)), false).error,
+              "line 1: holds the control byte 0x00: this is no text file");
+    EXPECT_EQ(readCommandFile(tables, {}, false).error, "the file is empty");
 }
 
 TEST(CommandTableTest, LinesAfterTheTableFillTheSecondTableOnlyWhenTheModelHasOne) {
@@ -139,6 +233,42 @@ TEST(CommandTableTest, CompletionWordsInFileOrderAtMost256) {
     ASSERT_EQ(words.size(), 255u)
         << "the empty entry is no word; lines after the 256th are ignored";
     EXPECT_EQ(words[1], "PAUSE");
+}
+
+TEST(CommandTableTest, BrokenCompletionListsAreRefused) {
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> lines;
+        DataFileProblem problem;
+        std::size_t line;
+    };
+    const std::vector<Case> cases = {
+        {"no lines", {}, DataFileProblem::Empty, 0},
+        {"empty lines only", {"", ""}, DataFileProblem::Empty, 0},
+        {"binary", {"PRINT", std::string("GO\0TO", 5)}, DataFileProblem::NotText, 2},
+        // A command file taken for a completion list.
+        {"command file", commandFile(256, {{151, "PRINT"}}), DataFileProblem::NotOneWord, 1},
+        {"two words", {"PRINT", "GOTO 10"}, DataFileProblem::NotOneWord, 2},
+        {"trailing blank", {"PRINT", "INPUT "}, DataFileProblem::NotOneWord, 2},
+        {"TAB", {"PRINT\tINPUT"}, DataFileProblem::NotOneWord, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        CommandTables tables;
+        tables.completionWords[0] = "STALE";
+        const CompletionFileResult result = readCompletionFile(tables, c.lines);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(result.errorLine, c.line);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_TRUE(completionWordList(tables).empty());
+    }
+    // Lines after the 256th are not read, so they are not checked either.
+    std::vector<std::string> lines(256, "WORD");
+    lines.push_back("NOT ONE WORD");
+    CommandTables tables;
+    EXPECT_TRUE(readCompletionFile(tables, lines).ok);
+    EXPECT_EQ(completionWordList(tables).size(), 256u);
 }
 
 TEST(CommandTableTest, MenuEntriesInCodeOrderWithAColumnEvery24) {

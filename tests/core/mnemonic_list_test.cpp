@@ -52,6 +52,7 @@ TEST(MnemonicList, LineLayout) {
         MnemonicTable table;
         const MnemonicLoadResult result =
             loadMnemonicLines(table, std::vector<std::string>{c.line});
+        EXPECT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(result.skippedLines.empty());
         EXPECT_EQ(table[c.index].mnemonic, c.mnemonic);
         EXPECT_EQ(table[c.index].description, c.description);
@@ -59,21 +60,79 @@ TEST(MnemonicList, LineLayout) {
     }
 }
 
-TEST(MnemonicList, LinesOutsideTheLayoutAreSkipped) {
-    const std::vector<std::string> lines = {
-        "1\tNOTAB2 Text",     "261\tX\t1 zu groß",    "-1\tX\t1 negativ",
-        "\tX\t1 ohne Index",  "5\tX\tA keine Ziffer", "6\tX\t",
-        "1000\tX\t1 zu lang", "7\tGUT\t1 ok",
+// A list that breaks its layout would disassemble into "?n?" placeholders
+// and wrong lengths: it is refused, naming the line, and nothing of it is
+// taken.
+TEST(MnemonicList, BrokenLayoutsAreRefusedNamingTheLine) {
+    std::string utf16;
+    for (const char c : std::string_view("0\tLII\t2 Lade I")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> lines;
+        DataFileProblem problem;
+        std::size_t line;
     };
+    const std::vector<Case> cases = {
+        {"no lines", {}, DataFileProblem::Empty, 0},
+        {"empty lines only", {"", ""}, DataFileProblem::Empty, 0},
+        {"UTF-16", {utf16}, DataFileProblem::NotText, 1},
+        {"NUL byte", {"7\tGUT\t1 ok", std::string("8\tX\t1 \0", 8)}, DataFileProblem::NotText, 2},
+        {"one TAB", {"7\tGUT\t1 ok", "1\tNOTAB2 Text"}, DataFileProblem::BadLine, 2},
+        {"no TAB", {"7\tGUT\t1 ok", "LII 2 Lade I"}, DataFileProblem::BadLine, 2},
+        {"index too large", {"261\tX\t1 zu gro\xdf"}, DataFileProblem::BadLine, 1},
+        {"negative index", {"7\tGUT\t1 ok", "-1\tX\t1 negativ"}, DataFileProblem::BadLine, 2},
+        {"no index", {"\tX\t1 ohne Index"}, DataFileProblem::BadLine, 1},
+        {"index of four digits", {"1000\tX\t1 zu lang"}, DataFileProblem::BadLine, 1},
+        // Columns shifted: the mnemonic where the index belongs.
+        {"mnemonic first", {"LII\t0\t2 Lade I"}, DataFileProblem::BadLine, 1},
+        {"no length digit", {"5\tX\tA keine Ziffer"}, DataFileProblem::BadLine, 1},
+        {"nothing after the second TAB", {"7\tGUT\t1 ok", "6\tX\t"}, DataFileProblem::BadLine,
+         2},
+        {"blank before the length", {"6\tX\t 1 Text"}, DataFileProblem::BadLine, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        MnemonicTable table;
+        table[7].description = "vorher";
+        const MnemonicLoadResult result = loadMnemonicLines(table, c.lines);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(result.errorLine, c.line);
+        if (c.line > 0) {
+            EXPECT_TRUE(result.error.starts_with("line " + std::to_string(c.line) + ": "))
+                << result.error;
+        }
+        EXPECT_EQ(table[7].mnemonic, "?7?") << "nothing of a broken list is taken";
+        EXPECT_EQ(table[7].description, "vorher");
+        EXPECT_TRUE(result.keywords.empty());
+        EXPECT_TRUE(mnemonicMenuEntries(table, result.lineCount).empty());
+    }
+}
+
+TEST(MnemonicList, EmptyLinesAreSkipped) {
     MnemonicTable table;
-    const MnemonicLoadResult result = loadMnemonicLines(table, lines);
-    EXPECT_EQ(result.skippedLines, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(result.lineCount, 8u);
+    const MnemonicLoadResult result =
+        loadMnemonicLines(table, std::vector<std::string>{"7\tGUT\t1 ok", "", "8\tNOP\t1 x", ""});
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.skippedLines, (std::vector<std::size_t>{2, 4}));
+    EXPECT_EQ(result.lineCount, 4u);
     EXPECT_EQ(table[7].mnemonic, "GUT");
-    EXPECT_EQ(table[1].mnemonic, "?1?");
-    EXPECT_EQ(table[5].mnemonic, "?5?");
-    EXPECT_EQ(table[6].mnemonic, "?6?");
-    EXPECT_EQ(result.keywords, (std::vector<std::string>{"GUT"}));
+    EXPECT_EQ(table[8].mnemonic, "NOP");
+    EXPECT_EQ(result.keywords, (std::vector<std::string>{"GUT", "NOP"}));
+}
+
+TEST(MnemonicList, BrokenLayoutMessages) {
+    MnemonicTable table;
+    EXPECT_EQ(loadMnemonicLines(table, std::vector<std::string>{"1\tNOTAB2"}).error,
+              "line 1: has fewer than two TABs; a line is \"index TAB mnemonic TAB length "
+              "description\"");
+    EXPECT_EQ(loadMnemonicLines(table, std::vector<std::string>{"0\tA\t1", "LII\t0\t2 x"}).error,
+              "line 2: begins with \"LII\" where an index from 0 to 260 belongs");
+    EXPECT_EQ(loadMnemonicLines(table, std::vector<std::string>{"5\tX\tA"}).error,
+              "line 1: has no length digit right after the second TAB");
 }
 
 TEST(MnemonicList, ReloadResetsMnemonicsButKeepsDescriptions) {
@@ -153,6 +212,7 @@ TEST(MnemonicList, ShippedListMatchesTheOpcodeTable) {
     const std::vector<std::string> lines = shippedListLines();
     MnemonicTable table;
     const MnemonicLoadResult result = loadMnemonicLines(table, lines);
+    EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.lineCount, MnemonicTable::kSize);
     EXPECT_TRUE(result.skippedLines.empty());
     for (std::size_t op = 0; op < 256; ++op) {

@@ -161,9 +161,19 @@ TEST(Renumber, NewNumbersAndJumpTargets) {
              100,
              10,
              {"100 A", "110 B", "120 GOTO 100", ""}},
-        // The old number is what precedes the first blank, cut to six characters.
-        Case{"long number", {"1234567 A", ""}, 100, 10, {"1007 A", ""}},
-        Case{"no number", {"PRINT A", ""}, 100, 10, {"100 A", ""}},
+        // Only the digits of a number change: blanks before them stay, and
+        // text right behind them is no part of it.
+        Case{"indented",
+             {"  10 A", " 20 GOTO 10", ""},
+             100,
+             10,
+             {"  100 A", " 110 GOTO 100", ""}},
+        Case{"text behind the digits",
+             {"10PRINT A", "20GOTO 10", ""},
+             100,
+             10,
+             {"100PRINT A", "110GOTO 100", ""}},
+        Case{"leading zeros", {"010 A", "20 GOTO 10", ""}, 100, 10, {"100 A", "110 GOTO 100", ""}},
         // The last line is left alone, even when it is not empty.
         Case{"last line", {"10 A", "20 GOTO 10"}, 100, 10, {"100 A", "20 GOTO 10"}},
         // The limit itself is allowed.
@@ -231,6 +241,73 @@ TEST(Renumber, RefusesAndLeavesTheLinesAsTheyWere) {
     }
 }
 
+// A line without a proper number would be destroyed ("PRINT A" becoming
+// "100 A", a 20-digit number cut): such a program is refused untouched.
+TEST(Renumber, RefusesLinesWithoutAProperNumber) {
+    struct Case {
+        std::string_view name;
+        Lines lines;
+        std::size_t lineIndex;
+        RenumberLineProblem problem;
+        std::string_view number;
+    };
+    const std::array cases = {
+        Case{"statement", {"PRINT A", ""}, 0, RenumberLineProblem::NoLineNumber, ""},
+        Case{"jump", {"10 A=1", "GOTO 10", ""}, 1, RenumberLineProblem::NoLineNumber, ""},
+        Case{"assembler", {"\tLIA\t5", ""}, 0, RenumberLineProblem::NoLineNumber, ""},
+        Case{"sign", {"10 A", "-20 B", ""}, 1, RenumberLineProblem::NoLineNumber, ""},
+        Case{"after a blank line", {"10 A", "  ", "B=2", ""}, 2, RenumberLineProblem::NoLineNumber,
+             ""},
+        Case{"twenty digits",
+             {"99999999999999999999 PRINT A", ""},
+             0,
+             RenumberLineProblem::LineNumberTooLarge,
+             "99999999999999999999"},
+        Case{"seven digits", {"10 A", "1234567 A", ""}, 1, RenumberLineProblem::LineNumberTooLarge,
+             "1234567"},
+        Case{"one past", {"65536 A", ""}, 0, RenumberLineProblem::LineNumberTooLarge, "65536"},
+        Case{"zero", {"0 A", "10 B", ""}, 0, RenumberLineProblem::LineNumberZero, "0"},
+        Case{"zeros", {"10 A", " 000 B", ""}, 1, RenumberLineProblem::LineNumberZero, "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        const RenumberResult result = renumber(c.lines, 100, 10);
+        EXPECT_TRUE(result.refused());
+        EXPECT_EQ(result.refusal, RenumberRefusal::None);
+        ASSERT_TRUE(result.badLine);
+        EXPECT_EQ(result.badLine->lineIndex, c.lineIndex);
+        EXPECT_EQ(result.badLine->problem, c.problem);
+        EXPECT_EQ(result.badLine->number, c.number);
+        EXPECT_EQ(result.lines, c.lines);
+        EXPECT_TRUE(result.notFound.empty());
+        ASSERT_TRUE(findBadLineNumber(c.lines));
+        EXPECT_EQ(findBadLineNumber(c.lines)->lineIndex, c.lineIndex);
+        EXPECT_TRUE(badLineText(*result.badLine)
+                        .starts_with("line " + std::to_string(c.lineIndex + 1) + " has "));
+    }
+    // The closing line, blank lines and numbers up to 65535 are fine.
+    EXPECT_FALSE(findBadLineNumber(Lines{"1 A", "   ", "65535 B", "PRINT"}));
+    EXPECT_FALSE(findBadLineNumber(Lines{}));
+    EXPECT_EQ(badLineText({2, RenumberLineProblem::NoLineNumber, ""}), "line 3 has no line number");
+    EXPECT_EQ(badLineText({0, RenumberLineProblem::LineNumberTooLarge, "70000"}),
+              "line 1 has the line number 70000, above 65535");
+}
+
+TEST(Renumber, ReportsJumpsToNumbersTooLongForAnyLine) {
+    const Lines lines = {"10 GOTO 99999999999999999999", "20 GOSUB 10,123456789012", ""};
+    const RenumberResult result = renumber(lines, 100, 10);
+    ASSERT_FALSE(result.refused());
+    EXPECT_EQ(result.lines,
+              (Lines{"100 GOTO 99999999999999999999", "110 GOSUB 100,123456789012", ""}));
+    ASSERT_EQ(result.notFound.size(), 2u);
+    EXPECT_EQ(result.notFound[0].lineIndex, 0u);
+    EXPECT_EQ(result.notFound[0].targetText, "99999999999999999999");
+    EXPECT_EQ(result.notFound[0].target, INT64_MAX);
+    EXPECT_EQ(result.notFound[1].lineIndex, 1u);
+    EXPECT_EQ(result.notFound[1].targetText, "123456789012");
+    EXPECT_EQ(result.notFound[1].target, 123456789012);
+}
+
 TEST(Renumber, TwoThousandLines) {
     constexpr int kCount = 2000;
     Lines lines;
@@ -284,6 +361,11 @@ TEST(ProgramSize, CountsEveryRecordAndItsClosingByte) {
         Case{"number too large", pc1360, {"70000 PRINT A"}, 7},
         Case{"target too large", pc1360, {"10 GOTO 70000"}, 9},
         Case{"body too long", pc1360, {"10 " + std::string(300, 'X')}, 304},
+        // A keyword after a colon is a two-byte token, not four letters.
+        Case{"keyword after colon", pc1360, {"10 A=1:GOTO 10"}, 13},
+        // Blanks alone are an empty line, as in the image.
+        Case{"blank line", pc1360, {"10 PRINT A", "    "}, 8},
+        Case{"indented number", pc1360, {"  10 PRINT A"}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
@@ -306,6 +388,9 @@ TEST(LineLimit, RecordsLongerThanEightyBytes) {
         Case{"10 PRINT " + std::string(75, 'X'), false},
         Case{"10 PRINT " + std::string(76, 'X'), true},
         Case{"10 " + std::string(400, 'X'), true},
+        // Keywords after a colon count as tokens.
+        Case{"10 " + std::string(74, 'X') + ":PRINT", false},
+        Case{"10 " + std::string(75, 'X') + ":PRINT", true},
         Case{"", false},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "text/lines.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kx {
 namespace {
@@ -71,6 +72,33 @@ TEST_P(SbxGolden, EncodesAndDecodesTheShippedTables) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->model(), model);
     EXPECT_EQ(decodeImage(*header, true, *model, tables, file.subspan(kImageHeaderSize)), text);
+}
+
+// How listings are written: keywords against colons, parentheses and
+// quotes. With every shipped table they must give the bytes the same line
+// gives with blanks around its keywords, with no keyword left as letters.
+TEST(SbxShippedTables, KeywordsTouchingPunctuation) {
+    struct Case {
+        std::string_view touching;
+        std::string_view spaced;
+    };
+    const std::array cases = {
+        Case{"10 A=1:GOTO 20", "10 A=1: GOTO 20"},
+        Case{"10 A=INT(B)+LEN(A$)", "10 A= INT (B)+ LEN (A$)"},
+        Case{"20 IF A$=\"\"THEN 30", "20 IF A$=\"\" THEN 30"},
+        Case{"30 PRINT\"N=\";N:END", "30 PRINT \"N=\";N: END"},
+    };
+    for (const ModelProfile& model : modelProfiles()) {
+        const CommandTables tables = shippedTables(model);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(model.id) + ": " + std::string(c.touching));
+            const LineRecord touching = gensbx(model, tables, c.touching);
+            EXPECT_EQ(touching.bytes, gensbx(model, tables, c.spaced).bytes);
+            for (const std::string_view word : {"GOTO", "INT", "LEN", "THEN", "PRINT", "END"}) {
+                EXPECT_EQ(touching.bytes.find(word), std::string::npos) << word;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SbxGolden, ::testing::ValuesIn(imageNames()),

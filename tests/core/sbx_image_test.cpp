@@ -46,7 +46,9 @@ const CommandTables& prefixedTables() {
                                                     {0x5A, "END"},
                                                     {0x60, "PRINT"},
                                                     {0x62, "GOSUB"},
-                                                    {0x66, "RESTORE"}});
+                                                    {0x66, "RESTORE"},
+                                                    {0x71, "INT"},
+                                                    {0x72, "LEN"}});
     return tables;
 }
 
@@ -60,6 +62,7 @@ const CommandTables& oneByteTables() {
                                                     {0xD8, "END"},
                                                     {0xDE, "PRINT"},
                                                     {0xE0, "GOSUB"},
+                                                    {0x99, "INT"},
                                                     {0xF9, "CFI"}});
     return tables;
 }
@@ -105,8 +108,8 @@ TEST(Gensbx, TokenizesLinesOfEveryTokenForm) {
         EncodeCase{"1403", "20 GOTO 100", "00 14 05 C6 31 30 30"},
         // The blank after the colon goes with the keyword.
         EncodeCase{"1360", "50 A=1: GOTO 10", "00 32 0A 41 3D 31 3A FE 2B 1F 00 0A"},
-        // "A=1:GOTO" is no keyword, but the number behind it is a jump target.
-        EncodeCase{"1360", "50 A=1:GOTO 10", "00 32 0D 41 3D 31 3A 47 4F 54 4F 20 1F 00 0A"},
+        // A keyword right after a colon is a keyword all the same.
+        EncodeCase{"1360", "50 A=1:GOTO 10", "00 32 0A 41 3D 31 3A FE 2B 1F 00 0A"},
         EncodeCase{"1360", "30 PRINT \"GOTO 10\"", "00 1E 0C FE 60 22 47 4F 54 4F 20 31 30 22"},
         EncodeCase{"1360", "30 PRINT PRINT", "00 1E 05 FE 60 FE 60"},
         EncodeCase{"1350", "30 PRINT PRINT", "00 1E 03 DE DE"},
@@ -122,7 +125,7 @@ TEST(Gensbx, TokenizesLinesOfEveryTokenForm) {
         // A sign, or a blank after the digits, makes an expression: text.
         EncodeCase{"1360", "10 GOTO -5", "00 0A 05 FE 2B 2D 35"},
         EncodeCase{"1360", "10 GOTO +5", "00 0A 05 FE 2B 2B 35"},
-        EncodeCase{"1360", "10 GOTO 10 :END", "00 0A 0A FE 2B 31 30 20 3A 45 4E 44"},
+        EncodeCase{"1360", "10 GOTO 10 :END", "00 0A 09 FE 2B 31 30 20 3A FE 5A"},
         // Letter case counts.
         EncodeCase{"1360", "10 print a", "00 0A 08 70 72 69 6E 74 20 61"},
         // A "~" is text even though unused codes carry it in the table.
@@ -150,7 +153,8 @@ TEST(Gensbx, TokenizesLinesOfEveryTokenForm) {
 }
 
 TEST(Gensbx, ShortLinesHaveNoRecord) {
-    for (const std::string_view line : {"", "1", "10", "\r\n"}) {
+    // Blanks alone are an empty line too, not a line 0 of blanks.
+    for (const std::string_view line : {"", "1", "10", "\r\n", "   ", "     \r\n"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(line)));
         const LineRecord record = gensbx(model("1360"), prefixedTables(), line);
         EXPECT_TRUE(record.bytes.empty());
@@ -180,6 +184,92 @@ TEST(Gensbx, BinaryBytesAreNeverReadAsText) {
         const LineRecord record = gensbx(model(c.model), tablesFor(c.model), c.line);
         EXPECT_EQ(record.error, LineStoreError::None);
         EXPECT_EQ(record.bytes, bytes(c.record));
+    }
+}
+
+// Listings put keywords right against punctuation ("A=1:GOTO 20",
+// "INT(B)"); the pocket computer reads such a keyword stored as letters as
+// variable names. Touching punctuation it must give the bytes it gives
+// between blanks.
+TEST(Gensbx, KeywordsTouchingPunctuationAreTokens) {
+    struct Case {
+        std::string_view model;
+        std::string touching;
+        std::string spaced;
+    };
+    std::vector<Case> cases = {
+        {"1360", "10 A=1:GOTO 20", "10 A=1: GOTO 20"},
+        {"1360", "10 A=INT(B)+LEN(A$)", "10 A= INT (B)+ LEN (A$)"},
+        {"1360", "20 IF A$=\"\"THEN 30", "20 IF A$=\"\" THEN 30"},
+        {"1360", "20 IF A$=\"X\"THEN PRINT\"Y\"", "20 IF A$=\"X\" THEN PRINT \"Y\""},
+        {"1360", "30 PRINT A:END", "30 PRINT A: END"},
+        {"1360", "40 ON A GOTO 10,20:GOSUB 30", "40 ON A GOTO 10,20: GOSUB 30"},
+        {"1350", "10 A=INT(B):GOTO 20", "10 A= INT (B): GOTO 20"},
+        {"1403", "10 A=1:ERASE B", "10 A=1: ERASE B"},
+        {"1403", "10 C=(A)XOR(B)", "10 C=(A) XOR (B)"},
+        // The line number ends where its digits end.
+        {"1360", "10PRINT A", "10 PRINT A"},
+    };
+    for (const char delimiter : std::string_view(":,;()=<>+-*/^")) {
+        const std::string d(1, delimiter);
+        cases.push_back({"1360", "10 A" + d + "INT" + d + "B", "10 A" + d + " INT " + d + "B"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ": " + c.touching);
+        const LineRecord touching = gensbx(model(c.model), tablesFor(c.model), c.touching);
+        const LineRecord spaced = gensbx(model(c.model), tablesFor(c.model), c.spaced);
+        EXPECT_EQ(touching.error, LineStoreError::None);
+        EXPECT_EQ(touching.bytes, spaced.bytes);
+        // Every keyword became a token: no keyword's letters are left.
+        for (const std::string_view word : {"GOTO", "INT", "LEN", "THEN", "PRINT", "ERASE", "XOR"}) {
+            EXPECT_EQ(touching.bytes.find(word), std::string::npos) << word;
+        }
+    }
+    EXPECT_EQ(gensbx(model("1360"), prefixedTables(), "10 A=INT(B)+LEN(A$)").bytes,
+              bytes("00 0A 0F 41 3D FE 71 28 42 29 2B FE 72 28 41 24 29"));
+}
+
+// A keyword inside a longer name, or inside a string, stays text.
+TEST(Gensbx, KeywordsInsideNamesAndStringsStayText) {
+    const std::array cases = {
+        EncodeCase{"1360", "10 PRINTA", "00 0A 07 50 52 49 4E 54 41"},
+        EncodeCase{"1360", "10 X=AINT(B)", "00 0A 0A 58 3D 41 49 4E 54 28 42 29"},
+        EncodeCase{"1360", "10 X=INT1+1", "00 0A 09 58 3D 49 4E 54 31 2B 31"},
+        EncodeCase{"1360", "10 X=INT$", "00 0A 07 58 3D 49 4E 54 24"},
+        EncodeCase{"1360", "10 A$=\"1:GOTO(5)\"", "00 0A 0F 41 24 3D 22 31 3A 47 4F 54 4F 28 35 29 22"},
+        EncodeCase{"1350", "10 PRINTA", "00 0A 07 50 52 49 4E 54 41"},
+    };
+    for (const EncodeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ": " + std::string(c.line));
+        const LineRecord record = gensbx(model(c.model), tablesFor(c.model), c.line);
+        EXPECT_EQ(record.error, LineStoreError::None);
+        EXPECT_EQ(record.bytes, bytes(c.record));
+    }
+}
+
+// Blanks before the line number are no part of the program; a line without
+// a number says so.
+TEST(Gensbx, LineNumbersMayBeIndented) {
+    struct Case {
+        std::string_view line;
+        std::string_view record;
+        bool hasLineNumber;
+    };
+    const std::array cases = {
+        Case{"  10 PRINT A", "00 0A 04 FE 60 41", true},
+        Case{" 20 GOTO 100", "00 14 06 FE 2B 1F 00 64", true},
+        Case{"   30 A", "00 1E 02 41", true},
+        Case{"10 PRINT A", "00 0A 04 FE 60 41", true},
+        Case{"PRINT A", "00 00 04 FE 60 41", false},
+        Case{"  PRINT A", "00 00 04 FE 60 41", false},
+        Case{"A=1", "00 00 04 41 3D 31", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line));
+        const LineRecord record = gensbx(model("1360"), prefixedTables(), c.line);
+        EXPECT_EQ(record.error, LineStoreError::None);
+        EXPECT_EQ(record.bytes, bytes(c.record));
+        EXPECT_EQ(record.hasLineNumber, c.hasLineNumber);
     }
 }
 
@@ -263,6 +353,46 @@ TEST(BasicImageWriter, RefusesTheWholeImageNamingTheFirstBadLine) {
     EXPECT_EQ(image.error->error, LineStoreError::JumpTargetTooLarge);
     EXPECT_EQ(image.error->value, 70000u);
     EXPECT_TRUE(image.bytes.empty());
+}
+
+TEST(BasicImageWriter, IndentedNumbersAreStoredAsTheyRead) {
+    const std::vector<std::string> indented = {"  10 PRINT A", " 20 GOTO 10", "30 END"};
+    const std::vector<std::string> plain = {"10 PRINT A", "20 GOTO 10", "30 END"};
+    const BasicImage image = writeBasicImage(model("1360"), prefixedTables(), indented);
+    ASSERT_FALSE(image.error);
+    EXPECT_EQ(image.bytes, writeBasicImage(model("1360"), prefixedTables(), plain).bytes);
+}
+
+// A line without a number would become line 0 on the pocket computer, or
+// replace another: the image is refused naming it, like other lines that
+// cannot be stored.
+TEST(BasicImageWriter, RefusesALineWithoutNumber) {
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> lines;
+        std::size_t lineIndex;
+    };
+    const std::array cases = {
+        Case{"second line", {"10 PRINT A", "PRINT B", "20 END"}, 1},
+        Case{"first line", {"REM NO NUMBER", "10 END"}, 0},
+        Case{"after an empty line", {"10 A=1", "", "   ", "GOTO 10"}, 3},
+        Case{"assembler text", {"10 A=1", "\tLIA\t5"}, 1},
+        Case{"before a line too long", {"10 A", "B=1", "70000 END"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        const BasicImage image = writeBasicImage(model("1360"), prefixedTables(), c.lines);
+        ASSERT_TRUE(image.error);
+        EXPECT_TRUE(image.error->noLineNumber);
+        EXPECT_EQ(image.error->lineIndex, c.lineIndex);
+        EXPECT_EQ(image.error->error, LineStoreError::None);
+        EXPECT_TRUE(image.bytes.empty());
+    }
+    // Lines of blanks are empty lines, which need no number.
+    const std::vector<std::string> blankLines = {"10 PRINT A", "    ", "20 END", "   "};
+    const BasicImage image = writeBasicImage(model("1360"), prefixedTables(), blankLines);
+    ASSERT_FALSE(image.error);
+    EXPECT_EQ(image.bytes.substr(17), bytes("00 0A 04 FE 60 41 0D 00 14 03 FE 5A 0D 0D FF"));
 }
 
 TEST(CodeImageWriter, HeaderFields) {
@@ -415,28 +545,44 @@ TEST(DecodeRecord, NeverReadsPastTheRecord) {
 TEST(DecodeImage, CollectsRecordsByTheirLengthByte) {
     struct Case {
         std::string_view name;
-        std::string_view body; // hex, after the 16 header bytes
+        std::string body; // hex, after the 16 header bytes
         std::string_view text;
+        bool endedEarly = false;
+        std::size_t endOffset = 0; // in the file, header included
     };
-    const std::array cases = {
-        Case{"two lines", "FF 00 0A 04 FE 60 41 0D 00 14 06 FE 2B 1F 00 64 0D FF",
-             "10 PRINT A\r\n20 GOTO 100\r\n"},
+    std::string manyEmptyLines = "FF 00 0A 02 41 0D";
+    for (int i = 0; i < 40; ++i) {
+        manyEmptyLines += " 0D";
+    }
+    manyEmptyLines += " FF";
+    const std::vector<Case> cases = {
+        {"two lines", "FF 00 0A 04 FE 60 41 0D 00 14 06 FE 2B 1F 00 64 0D FF",
+         "10 PRINT A\r\n20 GOTO 100\r\n"},
         // The 0x0D inside the first body and the length byte 0x0D of the
         // second record end nothing.
-        Case{"0x0D inside", "FF 00 0A 06 41 0D 42 43 44 0D 00 0D 02 45 0D FF",
-             "10 ABCD\r\n13 E\r\n"},
-        Case{"length 0x0D", "FF 00 32 0D 41 3D 31 3A 47 4F 54 4F 20 1F 00 0A 0D FF",
-             "50 A=1:GOTO 10\r\n"},
+        {"0x0D inside", "FF 00 0A 06 41 0D 42 43 44 0D 00 0D 02 45 0D FF", "10 ABCD\r\n13 E\r\n"},
+        {"length 0x0D", "FF 00 32 0D 41 3D 31 3A 47 4F 54 4F 20 1F 00 0A 0D FF",
+         "50 A=1:GOTO 10\r\n"},
         // A binary line number whose low byte is 0x0D.
-        Case{"line 13", "FF 00 0A 06 FE 2B 1F 00 0D 0D FF", "10 GOTO 13\r\n"},
-        // The header's closing byte is dropped whatever it holds.
-        Case{"closing byte", "00 00 0A 04 FE 60 41 0D", "10 PRINT A\r\n"},
-        Case{"empty", "", ""},
-        Case{"closing byte only", "FF", ""},
-        Case{"truncated", "FF 00 0A 04 FE 60 41", ""},
-        Case{"record then truncated", "FF 00 0A 02 41 0D 00 14 05 FE 2B", "10 A\r\n"},
-        Case{"short tail", "FF 00 0A 02 41 0D 00 0D", "10 A\r\n"},
-        Case{"length past the end", "FF 00 0A FF 41 0D", ""},
+        {"line 13", "FF 00 0A 06 FE 2B 1F 00 0D 0D FF", "10 GOTO 13\r\n"},
+        // Line 3583 begins with 0x0D 0xFF: a record, not empty lines and the end.
+        {"line 3583", "FF 0D FF 02 41 0D FF", "3583 A\r\n"},
+        // The empty lines of the program's end are no record, however many.
+        {"empty lines at the end", manyEmptyLines, "10 A\r\n"},
+        // What follows the end byte is not read.
+        {"padding", "FF 00 0A 02 41 0D FF 00 00 00", "10 A\r\n"},
+        {"empty program", "FF FF", ""},
+        // Whatever was there is decoded; the image says where it stopped.
+        {"closing byte", "00 00 0A 04 FE 60 41 0D", "10 PRINT A\r\n", true, 24},
+        {"empty", "", "", true, 16},
+        {"closing byte only", "FF", "", true, 17},
+        {"truncated", "FF 00 0A 04 FE 60 41", "10 PRINT A\r\n", true, 17},
+        {"record then truncated", "FF 00 0A 02 41 0D 00 14 05 FE 2B", "10 A\r\n20 GOTO \r\n", true,
+         22},
+        {"cut in the number", "FF 00 0A 02 41 0D 00 0D", "10 A\r\n", true, 22},
+        {"length past the end", "FF 00 0A FF 41 0D", "10 A\r\n", true, 17},
+        // Empty lines whose end byte is missing are no record either.
+        {"empty lines, no end byte", "FF 00 0A 02 41 0D 0D 0D 0D", "10 A\r\n", true, 22},
     };
     const ImageHeader header =
         *readImageHeader(view(writeBasicImage(model("1360"), prefixedTables(), {}).bytes));
@@ -444,7 +590,42 @@ TEST(DecodeImage, CollectsRecordsByTheirLengthByte) {
         SCOPED_TRACE(std::string(c.name));
         const std::string body = bytes(c.body);
         const std::vector<std::uint8_t> exact(body.begin(), body.end());
-        EXPECT_EQ(decodeImage(header, true, model("1360"), prefixedTables(), exact), c.text);
+        const DecodedImage image =
+            decodeImageChecked(header, true, model("1360"), prefixedTables(), exact);
+        EXPECT_EQ(image.text, c.text);
+        EXPECT_EQ(image.endedEarly, c.endedEarly);
+        if (c.endedEarly) {
+            EXPECT_EQ(image.endOffset, c.endOffset);
+        }
+        EXPECT_EQ(decodeImage(header, true, model("1360"), prefixedTables(), exact), image.text);
+    }
+}
+
+TEST(DecodeImage, WrittenImagesAreWhole) {
+    const std::vector<std::string> lines = {"10 PRINT A", "20 GOTO 10", "", "", ""};
+    const BasicImage image = writeBasicImage(model("1360"), prefixedTables(), lines);
+    ASSERT_FALSE(image.error);
+    const DecodedImage decoded =
+        decodeImageChecked(*readImageHeader(view(image.bytes)), true, model("1360"),
+                           prefixedTables(), view(image.bytes).subspan(kImageHeaderSize));
+    EXPECT_FALSE(decoded.endedEarly);
+    EXPECT_EQ(decoded.text, "10 PRINT A\r\n20 GOTO 10\r\n");
+    // Cut anywhere inside, it says so; the lines before the cut are kept.
+    for (std::size_t size = kImageHeaderSize; size < image.bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        const std::span<const std::uint8_t> file = view(image.bytes).first(size);
+        const DecodedImage cut = decodeImageChecked(*readImageHeader(file), true, model("1360"),
+                                                    prefixedTables(), file.subspan(kImageHeaderSize));
+        EXPECT_TRUE(cut.endedEarly);
+        EXPECT_LE(cut.endOffset, size);
+        EXPECT_GE(cut.endOffset, kImageHeaderSize);
+        // Every line but the one cut short is the line of the whole image.
+        const std::vector<std::string> cutLines = splitLines(cut.text);
+        const std::vector<std::string> wholeLines = splitLines(decoded.text);
+        ASSERT_LE(cutLines.size(), wholeLines.size());
+        for (std::size_t i = 0; i + 1 < cutLines.size(); ++i) {
+            EXPECT_EQ(cutLines[i], wholeLines[i]);
+        }
     }
 }
 
@@ -470,6 +651,25 @@ TEST(DecodeImage, MachineCodeGivesOneDecimalLinePerByte) {
               "255\r\n0\r\n13\r\n");
 }
 
+TEST(DecodeImage, MachineCodeShorterThanItsHeaderSaysEndedEarly) {
+    const std::vector<std::uint8_t> code = {0x12, 0x34, 0x56};
+    const std::string image = writeCodeImage(model("1360"), 0x4000, code);
+    const auto header = readImageHeader(view(image));
+    ASSERT_TRUE(header);
+    const DecodedImage whole =
+        decodeImageChecked(*header, true, model("1360"), {}, view(image).subspan(kImageHeaderSize));
+    EXPECT_FALSE(whole.endedEarly);
+    const DecodedImage cut = decodeImageChecked(*header, true, model("1360"), {},
+                                                view(image).subspan(kImageHeaderSize, 2));
+    EXPECT_EQ(cut.text, "18\r\n52\r\n");
+    EXPECT_TRUE(cut.endedEarly);
+    EXPECT_EQ(cut.endOffset, 18u);
+    // A file without header announces no length.
+    EXPECT_FALSE(decodeImageChecked(headerlessCodeHeader(0), false, model("1360"), {},
+                                    view(image).subspan(kImageHeaderSize, 2))
+                     .endedEarly);
+}
+
 TEST(BasicImage, TextRoundTripsThroughTheImage) {
     struct Case {
         std::string_view model;
@@ -478,7 +678,7 @@ TEST(BasicImage, TextRoundTripsThroughTheImage) {
     const std::array cases = {
         Case{"1360",
              {"10 PRINT A", "20 GOTO 10", "30 IF A THEN 13", "40 ON A GOTO 254,34: PRINT \"X\"",
-              "50 A=1:GOTO 10", "60 PRINT \"GOTO 10\"", "65535 GOSUB 32"}},
+              "50 A=1: GOTO 10", "60 PRINT \"GOTO 10\"", "65535 GOSUB 32"}},
         Case{"1350", {"10 PRINT A", "20 GOTO 10", "30 IF A THEN 13", "40 A=1: PRINT \"X\""}},
         Case{"1403", {"10 PRINT A", "20 A=B XOR C", "30 IF A THEN ERASE B", "40 GOTO 10"}},
         Case{"E500", {"10 PRINT A", "20 GOTO 10"}},

@@ -106,6 +106,33 @@ TEST(ShippedBasicData, CommandFilesAreCrLfTextWith256CodeLines) {
     }
 }
 
+// The layout checks refuse broken data files; every shipped one passes
+// them, and each stays well inside the size the readers are given.
+TEST(ShippedBasicData, EveryFilePassesTheLayoutCheck) {
+    for (const ModelProfile& model : modelProfiles()) {
+        SCOPED_TRACE(std::string(model.id));
+        const std::string commands = readData(commandFileName(model.id));
+        const std::string completions = readData(completionFileName(model.id));
+        EXPECT_LE(commands.size(), kMaxDataFileSize);
+        EXPECT_LE(completions.size(), kMaxDataFileSize);
+        CommandTables tables;
+        const CommandFileResult read =
+            readCommandFile(tables, splitLines(commands), model.hasSecondTable());
+        EXPECT_TRUE(read.ok) << read.error;
+        EXPECT_TRUE(read.skippedLines.empty());
+        const CompletionFileResult words = readCompletionFile(tables, splitLines(completions));
+        EXPECT_TRUE(words.ok) << words.error;
+    }
+    for (const std::string_view name : {"Mnemonic.txt", "Mnemonic500.txt"}) {
+        SCOPED_TRACE(std::string(name));
+        const std::string bytes = readData(name);
+        EXPECT_LE(bytes.size(), kMaxDataFileSize);
+        MnemonicTable table;
+        const MnemonicLoadResult loaded = loadMnemonicLines(table, splitLines(bytes));
+        EXPECT_TRUE(loaded.ok) << loaded.error;
+    }
+}
+
 TEST(ShippedBasicData, KeywordsAreUniqueWithinATable) {
     for (const ModelProfile& model : modelProfiles()) {
         SCOPED_TRACE(std::string(model.id));
