@@ -45,6 +45,12 @@ void checkText(std::string_view text) {
     check(text.empty() || text.ends_with("\r\n"));
 }
 
+// Where an image that ends early stopped lies inside the file.
+void checkImage(const kx::DecodedImage& image, std::size_t fileSize) {
+    checkText(image.text);
+    check(!image.endedEarly || image.endOffset <= fileSize);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,11 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto header = kx::readImageHeader(file)) {
         const kx::ModelProfile* named = header->model();
         const kx::ModelProfile& model = named ? *named : *models[0];
-        checkText(
-            kx::decodeImage(*header, true, model, tables, file.subspan(kx::kImageHeaderSize)));
+        checkImage(kx::decodeImageChecked(*header, true, model, tables,
+                                          file.subspan(kx::kImageHeaderSize)),
+                   size);
     }
     for (const kx::ModelProfile* model : models) {
-        checkText(kx::decodeImage(kx::headerlessBasicHeader(), false, *model, tables, file));
+        checkImage(kx::decodeImageChecked(kx::headerlessBasicHeader(), false, *model, tables, file),
+                   size);
         checkText(kx::decodeRecord(*model, tables, file));
     }
     checkText(kx::decodeImage(kx::headerlessCodeHeader(0x4000), false, *models[0], tables, file));
@@ -74,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (record.error != kx::LineStoreError::None || record.bytes.empty()) {
                 continue;
             }
+            // A record without line number says line 0.
+            check(record.hasLineNumber || record.bytes.starts_with(std::string_view("\0\0", 2)));
             check(record.bytes.size() >= 3 && record.bytes.size() <= 257);
             check(static_cast<std::uint8_t>(record.bytes[2]) == record.bytes.size() - 2);
             check(encoder.recordSize(line) == record.bytes.size());

@@ -18,13 +18,13 @@ namespace kx {
 namespace {
 
 using math_grammar::Action;
+using math_grammar::actionFor;
 using math_grammar::ActionKind;
+using math_grammar::findProduction;
+using math_grammar::gotoState;
 using math_grammar::Production;
 using math_grammar::Symbol;
 using math_grammar::TokenKind;
-using math_grammar::actionFor;
-using math_grammar::findProduction;
-using math_grammar::gotoState;
 
 struct FunctionDef;
 

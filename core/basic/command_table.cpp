@@ -84,8 +84,8 @@ bool checkCompletionLines(DataFileCheck& check, std::span<const std::string> lin
     for (std::size_t i = 0; i < read; ++i) {
         if (lines[i].find_first_of(" \t") != std::string::npos) {
             check.fail(DataFileProblem::NotOneWord, i + 1,
-                       linePrefix(i + 1) + "holds more than one word (" +
-                           quotedExcerpt(lines[i]) + "); a completion list has one per line");
+                       linePrefix(i + 1) + "holds more than one word (" + quotedExcerpt(lines[i]) +
+                           "); a completion list has one per line");
             return false;
         }
     }

@@ -42,8 +42,8 @@ bool checkTextLines(DataFileCheck& check, std::span<const std::string> lines) {
         for (const char c : lines[i]) {
             if (isControl(c)) {
                 char byte[8];
-                std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(
-                                                              static_cast<std::uint8_t>(c)));
+                std::snprintf(byte, sizeof byte, "0x%02X",
+                              static_cast<unsigned>(static_cast<std::uint8_t>(c)));
                 check.fail(DataFileProblem::NotText, i + 1,
                            linePrefix(i + 1) + "holds the control byte " + byte +
                                ": this is no text file");

@@ -1,5 +1,7 @@
 #include "basic/jump_targets.h"
 
+#include "basic/basic_chars.h"
+
 #include <algorithm>
 #include <array>
 
@@ -8,10 +10,10 @@ namespace kx {
 namespace {
 
 // GOTO, THEN, RESTORE, RUN and GOSUB, each seen through the five characters
-// that end it; RUN needs the blank in front so that words such as "TRUN" do
-// not count.
-constexpr std::array<std::string_view, 5> kJumpWindows = {"GOTO ", "THEN ", "TORE ", " RUN ",
-                                                          "OSUB "};
+// that end it; RUN needs a blank or a character no name holds in front
+// (" RUN ", ":RUN "), so that words such as "TRUN" do not count.
+constexpr std::array<std::string_view, 4> kJumpWindows = {"GOTO ", "THEN ", "TORE ", "OSUB "};
+constexpr std::string_view kRunWindow = "RUN ";
 constexpr std::size_t kWindowSize = 5;
 
 bool isJumpWindow(std::string_view line, std::size_t at) {
@@ -21,7 +23,7 @@ bool isJumpWindow(std::string_view line, std::size_t at) {
             return true;
         }
     }
-    return false;
+    return (window[0] == ' ' || isNameDelimiter(window[0])) && window.substr(1) == kRunWindow;
 }
 
 } // namespace
@@ -69,7 +71,8 @@ void rewriteJumpTargets(std::string& line, const JumpItemRewrite& rewrite) {
             itemStart = itemEnd + 1;
         }
         copied = end;
-        at = end + 1;
+        // The ":" that ended the items may begin a ":RUN " window.
+        at = end;
     }
     if (changed) {
         out.append(in, copied);

@@ -9,15 +9,16 @@
 namespace kx {
 
 // Finds the line numbers a BASIC line jumps to: the comma-separated items
-// after GOTO, THEN, RESTORE, RUN (after a blank) and GOSUB, up to the next
-// ":". The image writer turns them into binary line numbers and renumbering
-// points them at the new lines; both must agree on what a jump target is,
-// so both go through this one scan.
+// after GOTO, THEN, RESTORE, RUN (after a blank or a character no name
+// holds, such as ":") and GOSUB, up to the next ":". The image writer turns
+// them into binary line numbers and renumbering points them at the new
+// lines; both must agree on what a jump target is, so both go through this
+// one scan.
 //
 // The scan looks at five-character windows "GOTO ", "THEN ", "TORE ",
-// " RUN " and "OSUB "; double quotes switch a quote state in which no window
-// is looked at. Once a window matched, its items are handed to `rewrite` and
-// the scan goes on behind the ":" that ends them.
+// " RUN " (":RUN " and the like) and "OSUB "; double quotes switch a quote
+// state in which no window is looked at. Once a window matched, its items
+// are handed to `rewrite` and the scan goes on behind the ":" that ends them.
 
 // Called with one item's characters (blanks included) and its offset in the
 // rewritten line; a returned text replaces the item. Items to the left of

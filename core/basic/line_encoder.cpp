@@ -1,5 +1,6 @@
 #include "basic/line_encoder.h"
 
+#include "basic/basic_chars.h"
 #include "basic/jump_targets.h"
 #include "basic/line_number.h"
 #include "text/ascii.h"
@@ -32,8 +33,7 @@ KeywordIndex indexTable(const std::array<std::string, 256>& table) {
             continue;
         }
         // The first code of a keyword listed twice wins.
-        index.try_emplace(table[code],
-                          BasicLineEncoder::Keyword{static_cast<std::uint8_t>(code)});
+        index.try_emplace(table[code], BasicLineEncoder::Keyword{static_cast<std::uint8_t>(code)});
     }
     return index;
 }
@@ -41,30 +41,6 @@ KeywordIndex indexTable(const std::array<std::string, 256>& table) {
 const BasicLineEncoder::Keyword* findKeyword(const KeywordIndex& index, std::string_view word) {
     const auto it = index.find(word);
     return it == index.end() ? nullptr : &it->second;
-}
-
-// Characters no BASIC name holds: a keyword that touches one of them ends
-// there ("A=1:GOTO 20", "A=INT(B)", "IF A$=\"\"THEN 30").
-constexpr bool isDelimiter(char c) {
-    switch (c) {
-    case ':':
-    case ',':
-    case ';':
-    case '(':
-    case ')':
-    case '=':
-    case '<':
-    case '>':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-    case '"':
-        return true;
-    default:
-        return false;
-    }
 }
 
 std::uint64_t appendDigit(std::uint64_t value, char digit) {
@@ -130,7 +106,7 @@ bool BasicLineEncoder::tokenize(const std::string& text, const std::string& opaq
     const auto isText = [&](std::size_t i) { return opaque[i] == '\0'; };
     const auto isBlankAt = [&](std::size_t i) { return text[i] == kBlank && isText(i); };
     const auto isNameAt = [&](std::size_t i) {
-        return isText(i) && text[i] != kBlank && !isDelimiter(text[i]);
+        return isText(i) && text[i] != kBlank && !isNameDelimiter(text[i]);
     };
 
     body.clear();

@@ -42,9 +42,8 @@ std::optional<JumpTarget> readTarget(std::string_view item) {
     if (item[digits] == '+' || item[digits] == '-') {
         ++digits;
     }
-    if (digits == item.size() ||
-        !std::all_of(item.begin() + static_cast<std::ptrdiff_t>(digits), item.end(),
-                     [](char c) { return isAsciiDigit(c); })) {
+    if (digits == item.size() || !std::all_of(item.begin() + static_cast<std::ptrdiff_t>(digits),
+                                              item.end(), [](char c) { return isAsciiDigit(c); })) {
         return std::nullopt;
     }
     JumpTarget target;
@@ -176,24 +175,23 @@ RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std:
         const std::string old = line.substr(number.begin, number.end - number.begin);
         const std::string renumbered = std::to_string(newNumber(i));
         line.replace(number.begin, number.end - number.begin, renumbered);
-        rewriteJumpTargets(line,
-                           [&](std::string_view item, std::size_t) -> std::optional<std::string> {
-                               std::optional<JumpTarget> target = readTarget(item);
-                               if (!target) {
-                                   return std::nullopt;
-                               }
-                               const auto found =
-                                   target->tooLong || target->value < 0
-                                       ? lineOfNumber.end()
-                                       : lineOfNumber.find(
-                                             static_cast<std::uint64_t>(target->value));
-                               if (found == lineOfNumber.end()) {
-                                   result.notFound.push_back({i, old, renumbered, target->value,
-                                                              std::move(target->text)});
-                                   return std::nullopt;
-                               }
-                               return std::to_string(newNumber(found->second));
-                           });
+        rewriteJumpTargets(
+            line, [&](std::string_view item, std::size_t) -> std::optional<std::string> {
+                std::optional<JumpTarget> target = readTarget(item);
+                if (!target) {
+                    return std::nullopt;
+                }
+                const auto found =
+                    target->tooLong || target->value < 0
+                        ? lineOfNumber.end()
+                        : lineOfNumber.find(static_cast<std::uint64_t>(target->value));
+                if (found == lineOfNumber.end()) {
+                    result.notFound.push_back(
+                        {i, old, renumbered, target->value, std::move(target->text)});
+                    return std::nullopt;
+                }
+                return std::to_string(newNumber(found->second));
+            });
     }
     result.lines = std::move(lines);
     return result;

@@ -289,8 +289,8 @@ DecodedImage decodeImageChecked(const ImageHeader& header, bool hasHeader,
         // The line number and the length byte are there: show what follows.
         // Bytes 0x0D alone are the empty lines of a program whose end byte
         // is missing.
-        const bool emptyLines = std::all_of(tail.begin(), tail.end(),
-                                            [](std::uint8_t b) { return b == kRecordEnd; });
+        const bool emptyLines =
+            std::all_of(tail.begin(), tail.end(), [](std::uint8_t b) { return b == kRecordEnd; });
         if (tail.size() >= 3 && !emptyLines) {
             text += decodeRecord(model, tables, closedRecord(tail));
         }

@@ -73,8 +73,8 @@ struct LineFields {
 // The fields of a line, or why it breaks the layout.
 bool splitFields(std::string_view line, LineFields& fields, std::string& why) {
     fields.tab1 = line.find('\t');
-    fields.tab2 = fields.tab1 == std::string_view::npos ? fields.tab1
-                                                        : line.find('\t', fields.tab1 + 1);
+    fields.tab2 =
+        fields.tab1 == std::string_view::npos ? fields.tab1 : line.find('\t', fields.tab1 + 1);
     if (fields.tab2 == std::string_view::npos) {
         why = "has fewer than two TABs; a line is \"index TAB mnemonic TAB length description\"";
         return false;

@@ -89,8 +89,7 @@ std::vector<std::string> without(std::vector<std::string> lines, std::size_t ind
     return lines;
 }
 
-std::vector<std::string> with(std::vector<std::string> lines, std::size_t index,
-                              std::string line) {
+std::vector<std::string> with(std::vector<std::string> lines, std::size_t index, std::string line) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
     return lines;
 }
@@ -124,12 +123,13 @@ TEST(CommandTableTest, BrokenLayoutsAreRefusedNamingTheLine) {
     const std::vector<Case> cases = {
         {"no lines", {}, false, DataFileProblem::Empty, 0},
         {"empty lines only", {"", "", ""}, false, DataFileProblem::Empty, 0},
-        {"NUL byte", replaced(good, 2, std::string("002 A\0B", 8)), false,
-         DataFileProblem::NotText, 3},
+        {"NUL byte", replaced(good, 2, std::string("002 A\0B", 8)), false, DataFileProblem::NotText,
+         3},
         {"UTF-16", {utf16}, false, DataFileProblem::NotText, 1},
         {"control byte late", replaced(good, 255, "255 \x1B[2J"), false, DataFileProblem::NotText,
          256},
-        {"binary after the table", with(good, 256, "\x01\x02"), true, DataFileProblem::NotText, 257},
+        {"binary after the table", with(good, 256, "\x01\x02"), true, DataFileProblem::NotText,
+         257},
         {"line missing", without(good, 128), false, DataFileProblem::WrongCode, 129},
         {"line added", with(good, 5, ""), false, DataFileProblem::WrongCode, 6},
         {"blank line added", with(good, 5, "   "), true, DataFileProblem::WrongCode, 6},

@@ -89,8 +89,7 @@ TEST(MnemonicList, BrokenLayoutsAreRefusedNamingTheLine) {
         // Columns shifted: the mnemonic where the index belongs.
         {"mnemonic first", {"LII\t0\t2 Lade I"}, DataFileProblem::BadLine, 1},
         {"no length digit", {"5\tX\tA keine Ziffer"}, DataFileProblem::BadLine, 1},
-        {"nothing after the second TAB", {"7\tGUT\t1 ok", "6\tX\t"}, DataFileProblem::BadLine,
-         2},
+        {"nothing after the second TAB", {"7\tGUT\t1 ok", "6\tX\t"}, DataFileProblem::BadLine, 2},
         {"blank before the length", {"6\tX\t 1 Text"}, DataFileProblem::BadLine, 1},
     };
     for (const Case& c : cases) {

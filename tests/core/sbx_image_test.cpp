@@ -204,6 +204,9 @@ TEST(Gensbx, KeywordsTouchingPunctuationAreTokens) {
         {"1360", "20 IF A$=\"X\"THEN PRINT\"Y\"", "20 IF A$=\"X\" THEN PRINT \"Y\""},
         {"1360", "30 PRINT A:END", "30 PRINT A: END"},
         {"1360", "40 ON A GOTO 10,20:GOSUB 30", "40 ON A GOTO 10,20: GOSUB 30"},
+        // RUN's line number is binary after a colon as after a blank.
+        {"1360", "50 A=1:RUN 50", "50 A=1: RUN 50"},
+        {"1360", "60 IF A THEN 5:RUN 30", "60 IF A THEN 5: RUN 30"},
         {"1350", "10 A=INT(B):GOTO 20", "10 A= INT (B): GOTO 20"},
         {"1403", "10 A=1:ERASE B", "10 A=1: ERASE B"},
         {"1403", "10 C=(A)XOR(B)", "10 C=(A) XOR (B)"},
@@ -221,7 +224,8 @@ TEST(Gensbx, KeywordsTouchingPunctuationAreTokens) {
         EXPECT_EQ(touching.error, LineStoreError::None);
         EXPECT_EQ(touching.bytes, spaced.bytes);
         // Every keyword became a token: no keyword's letters are left.
-        for (const std::string_view word : {"GOTO", "INT", "LEN", "THEN", "PRINT", "ERASE", "XOR"}) {
+        for (const std::string_view word :
+             {"GOTO", "INT", "LEN", "THEN", "PRINT", "ERASE", "XOR", "RUN"}) {
             EXPECT_EQ(touching.bytes.find(word), std::string::npos) << word;
         }
     }
@@ -236,7 +240,8 @@ TEST(Gensbx, KeywordsInsideNamesAndStringsStayText) {
         EncodeCase{"1360", "10 X=AINT(B)", "00 0A 0A 58 3D 41 49 4E 54 28 42 29"},
         EncodeCase{"1360", "10 X=INT1+1", "00 0A 09 58 3D 49 4E 54 31 2B 31"},
         EncodeCase{"1360", "10 X=INT$", "00 0A 07 58 3D 49 4E 54 24"},
-        EncodeCase{"1360", "10 A$=\"1:GOTO(5)\"", "00 0A 0F 41 24 3D 22 31 3A 47 4F 54 4F 28 35 29 22"},
+        EncodeCase{"1360", "10 A$=\"1:GOTO(5)\"",
+                   "00 0A 0F 41 24 3D 22 31 3A 47 4F 54 4F 28 35 29 22"},
         EncodeCase{"1350", "10 PRINTA", "00 0A 07 50 52 49 4E 54 41"},
     };
     for (const EncodeCase& c : cases) {
@@ -614,8 +619,9 @@ TEST(DecodeImage, WrittenImagesAreWhole) {
     for (std::size_t size = kImageHeaderSize; size < image.bytes.size(); ++size) {
         SCOPED_TRACE(size);
         const std::span<const std::uint8_t> file = view(image.bytes).first(size);
-        const DecodedImage cut = decodeImageChecked(*readImageHeader(file), true, model("1360"),
-                                                    prefixedTables(), file.subspan(kImageHeaderSize));
+        const DecodedImage cut =
+            decodeImageChecked(*readImageHeader(file), true, model("1360"), prefixedTables(),
+                               file.subspan(kImageHeaderSize));
         EXPECT_TRUE(cut.endedEarly);
         EXPECT_LE(cut.endOffset, size);
         EXPECT_GE(cut.endOffset, kImageHeaderSize);
