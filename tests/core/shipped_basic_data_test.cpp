@@ -123,7 +123,8 @@ TEST(ShippedBasicData, EveryFilePassesTheLayoutCheck) {
         const CompletionFileResult words = readCompletionFile(tables, splitLines(completions));
         EXPECT_TRUE(words.ok) << words.error;
     }
-    for (const std::string_view name : {"Mnemonic.txt", "Mnemonic500.txt"}) {
+    for (const std::string_view name :
+         {"Mnemonic.txt", "Mnemonic500.txt", "MnemonicEnglish.txt", "Mnemonic500English.txt"}) {
         SCOPED_TRACE(std::string(name));
         const std::string bytes = readData(name);
         EXPECT_LE(bytes.size(), kMaxDataFileSize);
