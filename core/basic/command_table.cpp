@@ -5,7 +5,6 @@
 #include "text/number_literal.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kx {
 
@@ -55,8 +54,8 @@ bool checkCodeLines(DataFileCheck& check, std::span<const std::string> lines) {
         if (code && *code == i) {
             continue;
         }
-        char expected[8];
-        std::snprintf(expected, sizeof expected, "%03zu", i);
+        std::string expected = std::to_string(i);
+        expected.insert(0, 3 - expected.size(), '0');
         if (line.size() >= 3 && isAsciiDigit(line[0]) && isAsciiDigit(line[1]) &&
             isAsciiDigit(line[2])) {
             check.fail(DataFileProblem::WrongCode, i + 1,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basic/input_limits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basic/command_table.h"
+#include "basic/input_limits.h"
 #include "basic/line_encoder.h"
 #include "basic/line_number.h"
 #include "basic/model_profile.h"
@@ -30,8 +31,8 @@ struct ImageLineError {
     LineStoreError error = LineStoreError::None;
     std::uint64_t value = 0;
     // The line does not begin with a line number (blanks before it are
-    // allowed); `error` is None then. On the pocket computer such a line
-    // would become line 0, or replace another line of that number.
+    // allowed); `error` is None then. Stored, it would become a line 0,
+    // which the pocket computer does not have.
     bool noLineNumber = false;
 };
 
