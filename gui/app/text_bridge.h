@@ -22,6 +22,16 @@ inline Cp1252Encoding toCp1252(const QString& text) {
     return utf8ToCp1252(text.toStdString());
 }
 
+// A line of outside text quoted in a message: cut with a mark where it is
+// too long to read in a message box.
+inline QString shownLine(std::string_view bytes, qsizetype limit = 200) {
+    QString text = fromCp1252(bytes);
+    if (text.size() > limit) {
+        text = text.left(limit) + QStringLiteral(" \u2026");
+    }
+    return text;
+}
+
 inline std::filesystem::path toPath(const QString& name) {
     return std::filesystem::path(name.toStdU16String());
 }

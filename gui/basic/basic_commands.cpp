@@ -39,6 +39,35 @@ QString refusalText(RenumberRefusal refusal, std::int64_t start, std::int64_t st
     return {};
 }
 
+// Why a line stops renumbering, with the line as it stands (cut when long).
+QString badLineText(const RenumberBadLine& bad, const std::string& line, bool german) {
+    const QString shown = shownLine(line);
+    const QString number = shownLine(bad.number);
+    QString reason;
+    switch (bad.problem) {
+    case RenumberLineProblem::NoLineNumber:
+        reason = german ? QStringLiteral("hat keine Zeilennummer")
+                        : QStringLiteral("has no line number");
+        break;
+    case RenumberLineProblem::LineNumberZero:
+        reason = german ? QStringLiteral("hat die Zeilennummer 0; Zeilen z\u00e4hlen ab 1")
+                        : QStringLiteral("has the line number 0; lines are numbered from 1");
+        break;
+    case RenumberLineProblem::LineNumberTooLarge:
+        reason =
+            german
+                ? QStringLiteral("hat die Zeilennummer %1, gr\u00f6\u00dfer als 65535").arg(number)
+                : QStringLiteral("has the line number %1, above 65535").arg(number);
+        break;
+    }
+    return german ? QStringLiteral("Zeile %1 %2:\n%3\nEs wurde nichts ge\u00e4ndert.")
+                        .arg(bad.lineIndex + 1)
+                        .arg(reason, shown)
+                  : QStringLiteral("Line %1 %2:\n%3\nNothing was changed.")
+                        .arg(bad.lineIndex + 1)
+                        .arg(reason, shown);
+}
+
 } // namespace
 
 BasicCommands::BasicCommands(Workbench& form) : QObject(&form.window()), form_(form) {
@@ -82,14 +111,24 @@ void BasicCommands::BasicRENUM1Click() {
     if (lines.empty()) {
         return;
     }
-    if (!lines.back().empty()) {
+    const ProgramState& state = form_.state();
+    const QString caption = fromCp1252(state.Texts.RenumCaption);
+    const bool addClosingLine = !lines.back().empty();
+    if (addClosingLine) {
+        lines.emplace_back();
+    }
+    // A line without a proper number has nothing to renumber: rewriting it
+    // would eat the start of its text.
+    if (const std::optional<RenumberBadLine> bad = findBadLineNumber(lines)) {
+        form_.prompter().message(badLineText(*bad, lines[bad->lineIndex], form_.germanTexts()),
+                                 caption, Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        return;
+    }
+    if (addClosingLine) {
         QTextCursor end(memo->document());
         end.movePosition(QTextCursor::End);
         end.insertText(QStringLiteral("\n"));
-        lines.emplace_back();
     }
-    const ProgramState& state = form_.state();
-    const QString caption = fromCp1252(state.Texts.RenumCaption);
     // An input box counts as it stands when it closes, cancelled or not.
     const QString startAnswer =
         form_.prompter()
@@ -119,8 +158,9 @@ void BasicCommands::BasicRENUM1Click() {
                              fromCp1252(missing.oldNumber) + QStringLiteral(" -> ") +
                              fromCp1252(missing.newNumber) + QLatin1Char(' ') +
                              fromCp1252(state.Texts.RenumTriesTo) + QLatin1Char(' ') +
-                             QString::number(missing.target) + QLatin1Char(' ') +
-                             fromCp1252(state.Texts.RenumToJump);
+                             (missing.targetText.empty() ? QString::number(missing.target)
+                                                         : fromCp1252(missing.targetText)) +
+                             QLatin1Char(' ') + fromCp1252(state.Texts.RenumToJump);
         form_.prompter().message(text, fromCp1252(state.Texts.WarningCaption),
                                  Prompter::Icon::Warning, Prompter::Buttons::Ok);
     }

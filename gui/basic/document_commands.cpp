@@ -131,8 +131,10 @@ void DocumentCommands::doload(const QString& path) {
     form_.state().CurrentFile = toPath(info.absoluteFilePath());
     form_.updateTitle();
     form_.setDocumentSaved(true);
-    form_.statusBar()->setPanelText(1, QString::number(form_.editorLength()) +
-                                           QStringLiteral(" bytes"));
+    const QString notice = form_.images().takeNotice();
+    form_.statusBar()->setPanelText(
+        1, QString::number(form_.editorLength()) + QStringLiteral(" bytes") +
+               (notice.isEmpty() ? QString() : QStringLiteral(" \u2013 ") + notice));
     form_.chooseMode(!isBasicExtension(path));
 }
 

@@ -5,6 +5,7 @@
 #include "app/workbench.h"
 #include "assembler/assembler_commands.h"
 #include "basic/document_commands.h"
+#include "basic/line_number.h"
 #include "basic/model_commands.h"
 #include "basic/renumber.h"
 #include "basic/sbx_image.h"
@@ -16,12 +17,16 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <utility>
 
 namespace kx {
 namespace {
 
 QString lineErrorText(const ImageLineError& error, const std::string& line) {
     QString reason;
+    if (error.noLineNumber) {
+        reason = QStringLiteral("Die Zeile hat keine Zeilennummer.");
+    }
     switch (error.error) {
     case LineStoreError::LineNumberTooLarge:
         reason =
@@ -42,7 +47,7 @@ QString lineErrorText(const ImageLineError& error, const std::string& line) {
     return QStringLiteral("Zeile %1 kann nicht im Shuttlebox-Format gespeichert werden:\n%2\n%3\n"
                           "Es wurde nichts geschrieben.")
         .arg(error.lineIndex + 1)
-        .arg(fromCp1252(line), reason);
+        .arg(shownLine(line), reason);
 }
 
 } // namespace
@@ -86,10 +91,16 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
         }
         header = headerlessCodeHeader(static_cast<std::uint16_t>(*start));
     }
-    const std::string text =
-        decodeImage(*header, hasHeader, models.profile(), models.tables(), body);
+    const DecodedImage decoded =
+        decodeImageChecked(*header, hasHeader, models.profile(), models.tables(), body);
+    // A cut image still shows what it holds; the status bar says it is cut.
+    notice_ =
+        !decoded.endedEarly ? QString()
+        : form_.germanTexts()
+            ? QStringLiteral("Die Datei endet vorzeitig (nach Byte %1)").arg(decoded.endOffset)
+            : QStringLiteral("The file ends early (after byte %1)").arg(decoded.endOffset);
     QStringList lines;
-    for (const std::string& line : splitLines(text)) {
+    for (const std::string& line : splitLines(decoded.text)) {
         lines << fromCp1252(line);
     }
     form_.setEditorLines(lines);
@@ -115,6 +126,10 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
     return true;
 }
 
+QString ImageCommands::takeNotice() {
+    return std::exchange(notice_, QString());
+}
+
 bool ImageCommands::savesbx(const QString& path) {
     const ProgramState& state = form_.state();
     if (!form_.models().commandTableLoaded()) {
@@ -125,7 +140,7 @@ bool ImageCommands::savesbx(const QString& path) {
     if (first.isEmpty()) {
         return false;
     }
-    if (first.at(0) >= QLatin1Char('0') && first.at(0) <= QLatin1Char('9')) {
+    if (startsWithLineNumber(toCp1252(first).bytes)) {
         return writebasicsbx(path);
     }
     if (!state.DocumentSaved &&

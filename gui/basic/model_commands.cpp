@@ -1,5 +1,6 @@
 #include "basic/model_commands.h"
 
+#include "app/data_file_message.h"
 #include "app/loading_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
@@ -91,25 +92,45 @@ void ModelCommands::loadmodel(const std::string& model) {
     tables_.clearCompletionWords();
 
     const QDir programDir(fromPath(state.ProgramDir));
-    const auto commandLines = readLines(programDir.filePath(fromCp1252(commandFileName(model))));
-    if (!commandLines) {
+    const QString commandFile = programDir.filePath(fromCp1252(commandFileName(model)));
+    const auto commandLines = readLines(commandFile);
+    const ModelProfile* known = findModel(model);
+    int& base = form_.LoadProgressBase;
+    CommandFileResult commands;
+    if (commandLines) {
+        commands =
+            readCommandFile(tables_, *commandLines, known && known->hasSecondTable(),
+                            [&](std::size_t line, std::size_t total) {
+                                setProgress(base + static_cast<int>((35 - base) * line / total));
+                            });
+    }
+    if (!commandLines || !commands.ok) {
+        // A table out of its layout would store keywords as text or under
+        // wrong codes: it counts as missing.
         tables_.clearCommands();
         form_.editing().setBasicCompletionWords({});
-        reportMissingCommandFile();
+        if (commandLines) {
+            form_.prompter().message(
+                dataFileProblemText(commandFile, commands, form_.germanTexts()),
+                fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
+        } else {
+            reportMissingCommandFile();
+        }
         form_.statusBar()->setPanelText(3, QString());
         return;
     }
-    const ModelProfile* known = findModel(model);
-    int& base = form_.LoadProgressBase;
-    readCommandFile(tables_, *commandLines, known && known->hasSecondTable(),
-                    [&](std::size_t line, std::size_t total) {
-                        setProgress(base + static_cast<int>((35 - base) * line / total));
-                    });
     base = 35;
-    if (const auto words = readLines(programDir.filePath(fromCp1252(completionFileName(model))))) {
-        readCompletionFile(tables_, *words, [&](std::size_t line, std::size_t total) {
-            setProgress(base + static_cast<int>((45 - base) * line / total));
-        });
+    const QString completionFile = programDir.filePath(fromCp1252(completionFileName(model)));
+    if (const auto words = readLines(completionFile)) {
+        const CompletionFileResult completion =
+            readCompletionFile(tables_, *words, [&](std::size_t line, std::size_t total) {
+                setProgress(base + static_cast<int>((45 - base) * line / total));
+            });
+        if (!completion.ok) {
+            form_.prompter().message(
+                dataFileProblemText(completionFile, completion, form_.germanTexts()),
+                fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
+        }
     }
     form_.editing().setBasicCompletionWords(completionWordList(tables_));
     for (const auto& [profile, entry] : modelEntries_) {

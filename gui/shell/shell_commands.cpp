@@ -1,5 +1,6 @@
 // The shell's own flows: start-up, settings, languages, help and closing.
 
+#include "app/data_file_message.h"
 #include "app/ini_file.h"
 #include "app/loading_window.h"
 #include "app/status_bar.h"
@@ -108,26 +109,35 @@ void TForm1::loadmnem() {
     const QString language = QFileInfo(fromCp1252(state_.LanguageFile)).completeBaseName();
     const QString translated = german.dir().filePath(german.completeBaseName() + language +
                                                      QStringLiteral(".") + german.suffix());
+    QString listFile = translated;
     std::optional<std::vector<std::string>> lines;
     if (!language.isEmpty() && QFileInfo(translated).isFile()) {
         lines = readLines(translated);
     }
     if (!lines) {
-        lines = readLines(german.filePath());
+        listFile = german.filePath();
+        lines = readLines(listFile);
     }
-    const bool found = lines.has_value();
+    MnemonicLoadResult loaded;
+    if (lines) {
+        loaded = loadMnemonicLines(mnemonics_, *lines);
+    }
+    // A list out of its layout is not used: it would disassemble into
+    // placeholders and wrong lengths.
+    const bool found = lines.has_value() && loaded.ok;
     mnemonicListFound_ = found;
     mnemonicListRead_ = true;
     // Without the list the disassembler has no mnemonics to write.
     action(QStringLiteral("Disassemblieren1"))->setEnabled(found);
     action(QStringLiteral("InsFensterdisassemblieren1"))->setEnabled(found);
     if (!found) {
-        prompter_->message(fromCp1252(state_.Texts.MnemonicListMissing),
+        mnemonics_.resetMnemonics();
+        prompter_->message(lines ? dataFileProblemText(listFile, loaded, germanTexts())
+                                 : fromCp1252(state_.Texts.MnemonicListMissing),
                            fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
                            Prompter::Buttons::Ok);
         return;
     }
-    const MnemonicLoadResult loaded = loadMnemonicLines(mnemonics_, *lines);
     mnemonics_.setOperandLayout(model.isE500() ? OperandLayout::LowByteFirst
                                                : OperandLayout::HighByteFirst);
     const int p = LoadProgressBase;
