@@ -192,8 +192,14 @@ Output::Output(const std::optional<std::string>& name, const std::optional<std::
     if (name->empty()) {
         throw UsageError{"the output needs a file name (\"-\" is standard output)"};
     }
+    // The file standard output is open on (-o /dev/stdout, or the file the
+    // shell redirects to): write through standard output, which keeps how
+    // the shell opened it (appending with >>, say).
+    std::error_code ec;
+    if (std::filesystem::equivalent(*name, "/dev/stdout", ec) && !ec) {
+        return;
+    }
     if (input && *input != "-") {
-        std::error_code ec;
         if (std::filesystem::equivalent(*input, *name, ec) && !ec &&
             std::filesystem::is_regular_file(*input, ec)) {
             throw UsageError{"the output " + shown(*name) + " is the input " + shown(*input) +

@@ -47,7 +47,7 @@ TEST_F(OutputCli, EachKindOfTargetGetsTheOutput) {
         std::function<std::string()> prepare; // the -o argument
         std::function<void(const std::string&, const CliRun&)> check;
     };
-    const std::array<Case, 8> cases = {{
+    const std::array<Case, 9> cases = {{
         {"regular file", [&] { return make("out.ml", "old", 0644); },
          [&](const std::string& out, const CliRun&) {
              EXPECT_EQ(slurp(out), kCode);
@@ -83,6 +83,9 @@ TEST_F(OutputCli, EachKindOfTargetGetsTheOutput) {
          [&](const std::string& out, const CliRun&) { EXPECT_EQ(slurp(out), kCode); }},
         {"standard output", [&] { return std::string("-"); },
          [&](const std::string&, const CliRun& run) { EXPECT_EQ(run.out, kCode); }},
+        // Standard output by another name: written through, never replaced.
+        {"standard output by its path", [&] { return std::string("/proc/self/fd/1"); },
+         [&](const std::string&, const CliRun& run) { EXPECT_EQ(run.out, kCode); }},
         {"character device",
          [&] {
              // Our own null device where we may make one (as root, where
@@ -113,7 +116,7 @@ TEST_F(OutputCli, EachKindOfTargetGetsTheOutput) {
         const std::string out = c.prepare();
         std::string fromFifo;
         std::thread reader;
-        if (std::filesystem::is_fifo(out)) {
+        if (out == path("pipe")) {
             reader = std::thread([&] { fromFifo = slurp(out); });
         }
         const CliRun run = runCli({"asm", "-o", out, source});
