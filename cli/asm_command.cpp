@@ -4,11 +4,7 @@
 #include "basic/sbx_image.h"
 #include "basic_data.h"
 #include "cli_support.h"
-#include "text/cp1252.h"
-#include "text/file_io.h"
 #include "text/lines.h"
-
-#include <cstdio>
 
 namespace kx::cli {
 
@@ -18,12 +14,6 @@ const char* const kAsmSbxUsage =
     "kestrelix-cli asm --format sbx [--model M] [--data DIR] -o FILE.sbx [--lang FILE] SOURCE";
 
 namespace {
-
-std::string errorText(const AssemblerError& error, const LanguageTexts& language) {
-    const std::string& description =
-        error.detail.empty() ? language.errorDescription(error.number) : error.detail;
-    return description.empty() ? error.message : error.message + " - " + description;
-}
 
 std::string formatOutput(const std::string& format, const ModelProfile& model,
                          const Assembler& assembler, const std::vector<std::string_view>& source) {
@@ -60,21 +50,23 @@ LanguageTexts loadErrorLanguage(const std::optional<std::string>& named,
             return {};
         }
     }
-    const std::string bytes = readInput(path.string());
+    const std::string bytes = readDataFile(path, "the language file");
     LanguageTexts texts = readLanguageTexts(splitLines(bytes));
     if (!texts.complete()) {
-        std::fprintf(stderr,
-                     "kestrelix-cli: %s is incomplete: its first %zu lines must all hold text\n",
-                     path.string().c_str(), LanguageTexts::kLineCount);
+        printMessage("kestrelix-cli: " + shown(path.string()) + " is incomplete: its first " +
+                     std::to_string(LanguageTexts::kLineCount) + " lines must all hold text");
         return {};
     }
     return texts;
 }
 
 void printAssemblerError(const AssemblerError& error, const LanguageTexts& language) {
-    // Messages are for a person at a terminal: UTF-8, like the rest of it.
-    const std::string text = cp1252ToUtf8(errorText(error, language));
-    std::fprintf(stderr, "%s\n", text.c_str());
+    // Messages are for a person at a terminal: UTF-8, like the rest of it,
+    // with the echoed source line made safe to show.
+    const std::string& description =
+        error.detail.empty() ? language.errorDescription(error.number) : error.detail;
+    printMessage(description.empty() ? shownLine(error.message)
+                                     : shownLine(error.message) + " - " + shownLine(description));
 }
 
 int runAsm(std::vector<std::string> args) {
@@ -89,7 +81,8 @@ int runAsm(std::vector<std::string> args) {
     const std::vector<std::string> operands = arguments.operands();
     if (format != "dec" && format != "hex" && format != "bin" && format != "basic" &&
         format != "report" && format != "sbx") {
-        throw UsageError{"unknown format '" + format + "' (dec, hex, bin, basic, report or sbx)"};
+        throw UsageError{"unknown format '" + shown(format) +
+                         "' (dec, hex, bin, basic, report or sbx)"};
     }
     if (operands.size() != 1) {
         throw UsageError{operands.empty() ? "no source file given"
@@ -98,16 +91,18 @@ int runAsm(std::vector<std::string> args) {
     if (format == "sbx" && !output) {
         throw UsageError{"--format sbx writes a binary image: name the file with -o"};
     }
+    Output out(output, operands[0]);
 
     const LanguageTexts language = loadErrorLanguage(languageFile, dataOption);
-    const std::string text = readInput(operands[0]);
+    // An empty source is the assembler's own error ("No code to generate").
+    const std::string text = readText(operands[0], "disasm reads machine code", true);
     const std::vector<std::string_view> source = splitLineViews(text);
     Assembler assembler;
     if (!assembler.Assemble(source)) {
         printAssemblerError(*assembler.lastError(), language);
         return kExitFailed;
     }
-    writeOutput(output, formatOutput(format, model, assembler, source));
+    out.write(formatOutput(format, model, assembler, source));
     return kExitOk;
 }
 

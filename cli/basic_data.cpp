@@ -3,8 +3,6 @@
 #include "cli_support.h"
 #include "text/lines.h"
 
-#include <cstdio>
-
 namespace kx::cli {
 
 const ModelProfile& modelNamed(std::string_view id) {
@@ -15,7 +13,7 @@ const ModelProfile& modelNamed(std::string_view id) {
     for (const ModelProfile& model : modelProfiles()) {
         valid += (valid.empty() ? "" : ", ") + std::string(model.id);
     }
-    throw UsageError{"unknown model '" + std::string(id) + "' (" + valid + ")"};
+    throw UsageError{"unknown model '" + shown(id) + "' (" + valid + ")"};
 }
 
 std::filesystem::path dataFile(const std::optional<std::string>& dataOption,
@@ -25,28 +23,20 @@ std::filesystem::path dataFile(const std::optional<std::string>& dataOption,
     return dir / fileName;
 }
 
-namespace {
-
-bool isFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec);
-}
-
-} // namespace
-
 CommandTables loadCommandTables(const std::optional<std::string>& dataOption,
                                 const ModelProfile& model) {
     const std::filesystem::path file = dataFile(dataOption, commandFileName(model.id));
-    if (!isFile(file)) {
-        throw FileError{"no BASIC command table for the " + model.caption() + ": " + file.string() +
-                        " does not exist"};
+    if (const std::string problem = dataFileProblem(file); !problem.empty()) {
+        throw FileError{"no BASIC command table for the " + model.caption() + ": " +
+                        shown(file.string()) + " " + problem};
     }
     CommandTables tables;
-    const std::vector<std::string> lines = splitLines(readInput(file.string()));
+    const std::vector<std::string> lines =
+        splitLines(readDataFile(file, "the BASIC command table"));
     const CommandFileResult result = readCommandFile(tables, lines, model.hasSecondTable());
     for (const std::size_t line : result.skippedLines) {
-        std::fprintf(stderr, "kestrelix-cli: %s, line %zu: no code from 0 to 255; line skipped\n",
-                     file.string().c_str(), line);
+        printMessage("kestrelix-cli: " + shown(file.string()) + ", line " + std::to_string(line) +
+                     ": no code from 0 to 255; line skipped");
     }
     return tables;
 }
@@ -67,18 +57,19 @@ void printLineStoreError(const std::string& fileName, const ImageLineError& erro
         problem = "unknown reason";
         break;
     }
-    std::fprintf(stderr, "%s:%zu: cannot be stored: %s\n", fileName.c_str(), error.lineIndex + 1,
-                 problem.c_str());
+    printMessage(inputName(fileName) + ":" + std::to_string(error.lineIndex + 1) +
+                 ": cannot be stored: " + problem);
 }
 
 std::optional<MnemonicList> findMnemonicList(const std::optional<std::string>& dataOption,
                                              const ModelProfile& model) {
     MnemonicList list;
     list.file = dataFile(dataOption, model.mnemonicFile);
-    if (!isFile(list.file)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(list.file, ec)) {
         return std::nullopt;
     }
-    const std::vector<std::string> lines = splitLines(readInput(list.file.string()));
+    const std::vector<std::string> lines = splitLines(readDataFile(list.file, "the mnemonic list"));
     list.keywords = loadMnemonicLines(list.table, lines).keywords;
     list.table.setOperandLayout(model.isE500() ? OperandLayout::LowByteFirst
                                                : OperandLayout::HighByteFirst);
@@ -90,7 +81,8 @@ MnemonicList loadMnemonicList(const std::optional<std::string>& dataOption,
     std::optional<MnemonicList> list = findMnemonicList(dataOption, model);
     if (!list) {
         throw FileError{"no mnemonic list for the " + model.caption() + ": " +
-                        dataFile(dataOption, model.mnemonicFile).string() + " does not exist"};
+                        shown(dataFile(dataOption, model.mnemonicFile).string()) +
+                        " does not exist"};
     }
     return std::move(*list);
 }

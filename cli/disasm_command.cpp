@@ -5,9 +5,10 @@
 #include "basic_data.h"
 #include "cli_support.h"
 #include "disasm/disassembler.h"
+#include "number_option.h"
+#include "text/input_limits.h"
 #include "text/lines.h"
 
-#include <cstdio>
 #include <span>
 
 namespace kx::cli {
@@ -18,18 +19,30 @@ const char* const kDisasmUsage = "kestrelix-cli disasm [--listing [--start ADDR]
 namespace {
 
 // The code list a file holds: a decimal list as it stands, or one line per
-// byte of a binary file.
+// byte of a binary file. Either holds at most the 64 KB a machine addresses.
 std::vector<std::string> codeListOf(const std::string& name, const std::string& bytes) {
+    if (bytes.empty()) {
+        throw InputError{inputName(name) + " is empty: there is no code to disassemble"};
+    }
     if (!looksBinary(bytes)) {
-        return splitLines(bytes);
+        std::vector<std::string> lines = splitLines(bytes);
+        if (lines.size() > kMaxCodeListLines) {
+            throw InputError{inputName(name) + " has " + std::to_string(lines.size()) +
+                             " lines, more than the " + std::to_string(kMaxCodeListLines) +
+                             " bytes of a pocket computer's memory (one byte per line)"};
+        }
+        return lines;
+    }
+    if (bytes.size() > kMaxImageBytes) {
+        throw InputError{inputName(name) + " is larger than " + std::to_string(kMaxImageBytes) +
+                         " bytes, more than the memory of a pocket computer holds"};
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::span<const std::uint8_t> code(data, bytes.size());
     if (readImageHeader(code)) {
-        std::fprintf(stderr,
-                     "kestrelix-cli: %s starts like a Shuttlebox image; its header is disassembled "
-                     "as code (sbx decode --disassemble reads it as an image)\n",
-                     name.c_str());
+        printMessage("kestrelix-cli: " + inputName(name) +
+                     " starts like a Shuttlebox image; its header is disassembled as code "
+                     "(sbx decode --disassemble reads it as an image)");
     }
     return codeListLines(code);
 }
@@ -51,22 +64,18 @@ int runDisasm(std::vector<std::string> args) {
     if (startText && !listing) {
         throw UsageError{"--start sets the first address of the --listing"};
     }
-    std::int64_t start = 0;
-    if (startText) {
-        const std::optional<std::int64_t> parsed = parseDisassemblyStart(*startText);
-        if (!parsed) {
-            throw UsageError{"start address '" + *startText +
-                             "' has no digits (decimal, or hexadecimal after & or H)"};
-        }
-        start = *parsed;
-    }
+    const std::int64_t start = startText ? readNumberOption("--start", *startText, 0, 65535) : 0;
+    Output out(output, operands[0]);
 
     const MnemonicList list = loadMnemonicList(dataOption, model);
-    const std::vector<std::string> lines = codeListOf(operands[0], readInput(operands[0]));
+    // A code list is text, and a text may be longer than the binary it
+    // stands for: read it as text, then hold each kind to its own limit.
+    const std::vector<std::string> lines = codeListOf(
+        operands[0], readInput(operands[0], kMaxTextBytes, "a code list of 64 KB holds"));
     const std::vector<std::string> result =
         listing ? disassembleListing(list.table, lines, start)
                 : disassembleIntoEditor(list.table, lines, std::nullopt);
-    writeOutput(output, joinLines(result));
+    out.write(joinLines(result));
     return kExitOk;
 }
 

@@ -102,21 +102,34 @@ int runHighlight(std::vector<std::string> args) {
     if (operands.size() != 1) {
         throw UsageError{operands.empty() ? "no file given" : "more than one file given"};
     }
-    const std::string bytes = readInput(operands[0]);
+    const std::string bytes = readText(operands[0], "sbx decode makes text of an image");
     const std::vector<std::string_view> lines = splitLineViews(bytes);
     const DocumentLines document(lines);
 
     // The editor's six rules in the chosen mode, with the keywords the
-    // program loads from the data folder.
+    // program loads from the data folder: the mnemonic list in assembler
+    // mode, the model's BASIC commands in BASIC mode.
     std::vector<std::string> mnemonics;
-    if (std::optional<MnemonicList> list = findMnemonicList(dataOption, model)) {
-        mnemonics = std::move(list->keywords);
+    std::vector<std::string> commands;
+    std::error_code missing;
+    if (!basic) {
+        if (std::optional<MnemonicList> list = findMnemonicList(dataOption, model)) {
+            mnemonics = std::move(list->keywords);
+        } else {
+            printMessage("kestrelix-cli: no mnemonic list " +
+                         shown(dataFile(dataOption, model.mnemonicFile).string()) +
+                         "; mnemonics stay uncoloured");
+        }
+    } else if (const std::filesystem::path table = dataFile(dataOption, commandFileName(model.id));
+               !std::filesystem::exists(table, missing)) {
+        printMessage("kestrelix-cli: no BASIC command table " + shown(table.string()) +
+                     "; BASIC commands stay uncoloured");
     } else {
-        std::fprintf(stderr, "kestrelix-cli: no mnemonic list %s; mnemonics stay uncoloured\n",
-                     dataFile(dataOption, model.mnemonicFile).string().c_str());
+        // The same keyword list the editor's BASIC rule gets for the model.
+        commands = basicKeywords(loadCommandTables(dataOption, model));
     }
     TDrawRules rules =
-        MainEditorRules(mnemonics, {}, basic ? EditingMode::Basic : EditingMode::Assembler);
+        MainEditorRules(mnemonics, commands, basic ? EditingMode::Basic : EditingMode::Assembler);
     ColorPassInput input;
     input.text = document.all();
     input.firstLine = 0;
@@ -125,7 +138,7 @@ int runHighlight(std::vector<std::string> args) {
 
     std::string out;
     if (html) {
-        out = htmlPage(crlfText(lines), runs, operands[0]);
+        out = htmlPage(crlfText(lines), runs, operands[0] == "-" ? "standard input" : operands[0]);
     } else {
         for (const ColorRun& run : runs) {
             if (run.drawn()) {
@@ -134,7 +147,7 @@ int runHighlight(std::vector<std::string> args) {
             }
         }
     }
-    writeOutput(std::nullopt, out);
+    writeStandardOutput(out);
     return kExitOk;
 }
 

@@ -2,10 +2,8 @@
 
 #include "basic/renumber.h"
 #include "cli_support.h"
-#include "text/cp1252.h"
+#include "number_option.h"
 #include "text/lines.h"
-
-#include <cstdio>
 
 namespace kx::cli {
 
@@ -13,16 +11,12 @@ const char* const kRenumUsage = "kestrelix-cli renum --start N --step S [-o FILE
 
 namespace {
 
-std::int64_t wholeNumber(Arguments& arguments, std::string_view name) {
+std::int64_t lineNumberOption(Arguments& arguments, std::string_view name) {
     const std::optional<std::string> text = arguments.option(name);
     if (!text) {
         throw UsageError{std::string(name) + " is needed"};
     }
-    const std::optional<std::int64_t> value = parseWholeNumber(*text);
-    if (!value) {
-        throw UsageError{std::string(name) + " needs a whole number, not '" + *text + "'"};
-    }
-    return *value;
+    return readNumberOption(name, *text, 1, kRenumberLimit);
 }
 
 std::string refusalText(RenumberRefusal refusal, std::int64_t start, std::int64_t step,
@@ -45,29 +39,35 @@ std::string refusalText(RenumberRefusal refusal, std::int64_t start, std::int64_
 
 int runRenum(std::vector<std::string> args) {
     Arguments arguments(std::move(args));
-    const std::int64_t start = wholeNumber(arguments, "--start");
-    const std::int64_t step = wholeNumber(arguments, "--step");
+    const std::int64_t start = lineNumberOption(arguments, "--start");
+    const std::int64_t step = lineNumberOption(arguments, "--step");
     const std::optional<std::string> output = arguments.option("--output", "-o");
+    // Renumbering reads no data file; --data is taken so that one set of
+    // options serves every command.
+    arguments.option("--data");
     const std::vector<std::string> operands = arguments.operands();
     if (operands.size() != 1) {
         throw UsageError{operands.empty() ? "no BASIC file given"
                                           : "more than one BASIC file given"};
     }
+    // Renumbering a file in place is what renum is for: -o may name the input.
+    Output out(output, std::nullopt);
 
-    std::vector<std::string> lines = withClosingEmptyLine(splitLines(readInput(operands[0])));
+    std::vector<std::string> lines = withClosingEmptyLine(
+        splitLines(readText(operands[0], "sbx decode makes text of an image")));
     const std::size_t lineCount = lines.size();
     const RenumberResult result = renumber(std::move(lines), start, step);
     if (result.refusal != RenumberRefusal::None) {
-        std::fprintf(stderr, "kestrelix-cli: nothing renumbered: %s\n",
-                     refusalText(result.refusal, start, step, lineCount).c_str());
+        printMessage("kestrelix-cli: nothing renumbered: " +
+                     refusalText(result.refusal, start, step, lineCount));
         return kExitFailed;
     }
     for (const RenumberNotFound& jump : result.notFound) {
-        const std::string text = "line " + jump.oldNumber + " -> " + jump.newNumber + ": jump to " +
-                                 std::to_string(jump.target) + ", which is no line of the program";
-        std::fprintf(stderr, "%s\n", cp1252ToUtf8(text).c_str());
+        printMessage("line " + shownLine(jump.oldNumber) + " -> " + shownLine(jump.newNumber) +
+                     ": jump to " + std::to_string(jump.target) +
+                     ", which is no line of the program");
     }
-    writeOutput(output, joinLines(result.lines));
+    out.write(joinLines(result.lines));
     return kExitOk;
 }
 

@@ -4,8 +4,9 @@
 #include "basic_data.h"
 #include "cli_support.h"
 #include "disasm/disassembler.h"
+#include "number_option.h"
+#include "text/input_limits.h"
 #include "text/lines.h"
-#include "text/number_literal.h"
 
 #include <cstdio>
 #include <span>
@@ -16,10 +17,6 @@ const char* const kSbxEncodeUsage =
     "kestrelix-cli sbx encode [--model M] [--data DIR] -o FILE.sbx FILE.bas";
 const char* const kSbxDecodeUsage =
     "kestrelix-cli sbx decode [--basic M | --code ADDR [--model M]] [--disassemble] "
-    "[--data DIR] [-o FILE] FILE.sbx";
-const char* const kSbxUsage =
-    "kestrelix-cli sbx encode [--model M] [--data DIR] -o FILE.sbx FILE.bas\n"
-    "       kestrelix-cli sbx decode [--basic M | --code ADDR [--model M]] [--disassemble] "
     "[--data DIR] [-o FILE] FILE.sbx";
 
 namespace {
@@ -38,17 +35,21 @@ int encode(std::vector<std::string> args) {
     if (!output) {
         throw UsageError{"the image is binary: name the file to write with -o"};
     }
-    const CommandTables tables = loadCommandTables(dataOption, model);
     const std::string& name = operands[0];
-    const std::vector<std::string> lines = splitLines(readInput(name));
+    Output out(output, name);
+    const CommandTables tables = loadCommandTables(dataOption, model);
+    const std::vector<std::string> lines =
+        splitLines(readText(name, "sbx decode makes text of an image", true));
 
     // The program stores a text as a BASIC image only when it starts with a
     // numbered line; anything else would become an image of nonsense.
     if (lines.empty() || lines.front().empty() || lines.front()[0] < '0' ||
         lines.front()[0] > '9') {
-        std::fprintf(stderr, "%s: %s; a BASIC program begins with a line number\n", name.c_str(),
-                     lines.empty() || lines.front().empty() ? "the first line is empty"
-                                                            : "the first line has no line number");
+        printMessage(inputName(name) + ": " +
+                     (lines.empty() || lines.front().empty()
+                          ? "the first line is empty"
+                          : "the first line has no line number") +
+                     "; a BASIC program begins with a line number");
         return kExitFailed;
     }
     const BasicImage image = writeBasicImage(model, tables, lines);
@@ -56,17 +57,8 @@ int encode(std::vector<std::string> args) {
         printLineStoreError(name, *image.error);
         return kExitFailed;
     }
-    writeOutput(output, image.bytes);
+    out.write(image.bytes);
     return kExitOk;
-}
-
-std::uint16_t loadAddress(const std::string& text) {
-    const std::int32_t value = ParseNumber(text);
-    if (value < 0 || value > 65535) {
-        throw UsageError{"--code needs the load address, a whole number from 0 to 65535, not '" +
-                         text + "'"};
-    }
-    return static_cast<std::uint16_t>(value);
 }
 
 // What the file is read as: its own header, or the one its options describe.
@@ -78,7 +70,8 @@ struct ImageView {
 };
 
 ImageView viewImage(const std::string& name, std::span<const std::uint8_t> file,
-                    const std::optional<std::string>& basic, const std::optional<std::string>& code,
+                    const std::optional<std::string>& basic,
+                    const std::optional<std::uint16_t>& code,
                     const std::optional<std::string>& modelOption) {
     ImageView view;
     if (const std::optional<ImageHeader> header = readImageHeader(file)) {
@@ -87,19 +80,20 @@ ImageView viewImage(const std::string& name, std::span<const std::uint8_t> file,
         view.body = file.subspan(kImageHeaderSize);
         view.model = header->model();
         if (code) {
-            std::fprintf(stderr, "kestrelix-cli: %s has an image header; --code is ignored\n",
-                         name.c_str());
+            printMessage("kestrelix-cli: " + inputName(name) +
+                         " has an image header; --code is ignored");
         }
         if (!view.model) {
             view.model =
                 &modelNamed(basic ? *basic : modelOption.value_or(std::string(kDefaultModel)));
-            std::fprintf(stderr,
-                         "kestrelix-cli: %s names no known model (byte 0x%02X); read for the %s\n",
-                         name.c_str(), header->bytes[1], view.model->caption().c_str());
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", header->bytes[1]);
+            printMessage("kestrelix-cli: " + inputName(name) + " names no known model (byte " +
+                         byte + "); read for the " + view.model->caption());
         } else if (basic && *basic != view.model->id) {
             modelNamed(*basic);
-            std::fprintf(stderr, "kestrelix-cli: %s is an image of the %s; --basic %s is ignored\n",
-                         name.c_str(), view.model->caption().c_str(), basic->c_str());
+            printMessage("kestrelix-cli: " + inputName(name) + " is an image of the " +
+                         view.model->caption() + "; --basic " + shown(*basic) + " is ignored");
         }
         return view;
     }
@@ -108,10 +102,10 @@ ImageView viewImage(const std::string& name, std::span<const std::uint8_t> file,
         view.header = headerlessBasicHeader();
         view.model = &modelNamed(*basic);
     } else if (code) {
-        view.header = headerlessCodeHeader(loadAddress(*code));
+        view.header = headerlessCodeHeader(*code);
         view.model = &modelNamed(modelOption.value_or(std::string(kDefaultModel)));
     } else {
-        throw UsageError{name +
+        throw UsageError{inputName(name) +
                          " has no image header: say what it holds with --basic MODEL (a BASIC "
                          "program of that model) or --code ADDR (machine code loaded at ADDR)"};
     }
@@ -130,7 +124,7 @@ std::string disassembled(const MnemonicList& list, const std::string& codeList,
 int decode(std::vector<std::string> args) {
     Arguments arguments(std::move(args));
     const std::optional<std::string> basic = arguments.option("--basic");
-    const std::optional<std::string> code = arguments.option("--code");
+    const std::optional<std::string> codeText = arguments.option("--code");
     const std::optional<std::string> modelOption = arguments.option("--model");
     const bool disassemble = arguments.flag("--disassemble");
     const std::optional<std::string> dataOption = arguments.option("--data");
@@ -140,7 +134,7 @@ int decode(std::vector<std::string> args) {
         throw UsageError{operands.empty() ? "no image file given"
                                           : "more than one image file given"};
     }
-    if (basic && code) {
+    if (basic && codeText) {
         throw UsageError{"--basic and --code exclude each other"};
     }
     if (basic && modelOption) {
@@ -149,15 +143,25 @@ int decode(std::vector<std::string> args) {
     if (modelOption) {
         modelNamed(*modelOption);
     }
-
+    std::optional<std::uint16_t> code;
+    if (codeText) {
+        code = static_cast<std::uint16_t>(readNumberOption("--code", *codeText, 0, 65535));
+    }
     const std::string& name = operands[0];
-    const std::string bytes = readInput(name);
+    Output out(output, name);
+
+    const std::string bytes =
+        readInput(name, kMaxImageBytes, "an image of a pocket computer's 64 KB holds");
+    if (bytes.empty()) {
+        throw InputError{inputName(name) + " is empty: it holds no image"};
+    }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const ImageView view = viewImage(name, std::span<const std::uint8_t>(data, bytes.size()), basic,
                                      code, modelOption);
     const bool machineCode = view.header.machineCode();
     if (disassemble && !machineCode) {
-        throw UsageError{"--disassemble reads machine code; " + name + " holds a BASIC program"};
+        throw UsageError{"--disassemble reads machine code; " + inputName(name) +
+                         " holds a BASIC program"};
     }
     // Machine code needs no command table; BASIC cannot be read without one.
     const CommandTables tables =
@@ -170,7 +174,7 @@ int decode(std::vector<std::string> args) {
     if (list) {
         text = disassembled(*list, text, view.header.startAddress());
     }
-    writeOutput(output, text);
+    out.write(text);
     return kExitOk;
 }
 
@@ -188,7 +192,7 @@ int runSbx(std::vector<std::string> args) {
     if (action == "decode") {
         return decode(std::move(args));
     }
-    throw UsageError{"unknown sbx action '" + action + "' (encode or decode)"};
+    throw UsageError{"unknown sbx action '" + shown(action) + "' (encode or decode)"};
 }
 
 } // namespace kx::cli

@@ -12,6 +12,5 @@ int runSbx(std::vector<std::string> args);
 
 extern const char* const kSbxEncodeUsage;
 extern const char* const kSbxDecodeUsage;
-extern const char* const kSbxUsage;
 
 } // namespace kx::cli

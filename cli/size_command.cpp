@@ -7,7 +7,6 @@
 #include "text/lines.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace kx::cli {
@@ -45,14 +44,12 @@ int runSize(std::vector<std::string> args) {
     const std::string& name = operands[0];
     const bool basic = basicFlag || (!asmFlag && basicByExtension(name));
 
+    // Either way the file is a text; an image is made text by sbx decode.
+    const std::string bytes =
+        readText(name, "size counts a text; sbx decode makes text of an image");
     std::size_t size = 0;
     if (basic) {
         const CommandTables tables = loadCommandTables(dataOption, model);
-        const std::string bytes = readInput(name);
-        if (looksBinary(bytes)) {
-            throw FileError{name + " is binary; size counts BASIC text (sbx decode makes text "
-                                   "of an image)"};
-        }
         const std::vector<std::string> lines = splitLines(bytes);
         // A line the image cannot hold has no size on the pocket computer.
         const BasicImage image = writeBasicImage(model, tables, lines);
@@ -63,8 +60,7 @@ int runSize(std::vector<std::string> args) {
         size = basicProgramSize(model, tables, lines);
     } else {
         const LanguageTexts language = loadErrorLanguage(languageFile, dataOption);
-        const std::string text = readInput(name);
-        const std::vector<std::string_view> source = splitLineViews(text);
+        const std::vector<std::string_view> source = splitLineViews(bytes);
         Assembler assembler;
         if (!assembler.Assemble(source)) {
             printAssemblerError(*assembler.lastError(), language);
@@ -72,7 +68,7 @@ int runSize(std::vector<std::string> args) {
         }
         size = assembler.CodeLength();
     }
-    writeOutput(std::nullopt, std::to_string(size) + " bytes\r\n");
+    writeStandardOutput(std::to_string(size) + " bytes\r\n");
     return kExitOk;
 }
 

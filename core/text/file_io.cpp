@@ -1,16 +1,19 @@
 #include "text/file_io.h"
 
+#include "text/output_file.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <random>
 
 namespace kx {
 namespace {
 
-std::string lastErrno() { return std::strerror(errno); }
+std::string lastErrno() {
+    return std::strerror(errno);
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -21,15 +24,40 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::filesystem::path temporarySibling(const std::filesystem::path& path) {
-    static std::mt19937_64 random{std::random_device{}()};
-    return path.parent_path() /
-           (".~" + path.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp");
-}
+constexpr std::size_t kChunk = std::size_t{1} << 16;
 
 } // namespace
 
-FileResult readFileBytes(const std::filesystem::path& path, std::string& bytes) {
+FileResult readStreamBytes(std::FILE* stream, std::string& bytes, std::size_t maxBytes) {
+    bytes.clear();
+    for (;;) {
+        // One byte past the limit tells a file of exactly `maxBytes` bytes
+        // from a larger one.
+        const std::size_t room = maxBytes - std::min(maxBytes, bytes.size());
+        const std::size_t want = room >= kChunk ? kChunk : room + 1;
+        const std::size_t used = bytes.size();
+        bytes.resize(used + want);
+        const std::size_t got = std::fread(bytes.data() + used, 1, want, stream);
+        bytes.resize(used + got);
+        if (bytes.size() > maxBytes) {
+            bytes.clear();
+            bytes.shrink_to_fit();
+            FileResult result{false, "it holds more than " + std::to_string(maxBytes) + " bytes"};
+            result.tooLarge = true;
+            return result;
+        }
+        if (got < want) {
+            break;
+        }
+    }
+    if (std::ferror(stream)) {
+        return {false, lastErrno()};
+    }
+    return {true, {}};
+}
+
+FileResult readFileBytes(const std::filesystem::path& path, std::string& bytes,
+                         std::size_t maxBytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         return {false, "it is a folder"};
@@ -38,56 +66,25 @@ FileResult readFileBytes(const std::filesystem::path& path, std::string& bytes) 
     if (!file) {
         return {false, lastErrno()};
     }
-    // Read straight into the string: the size is a hint (the file may change
-    // meanwhile, or be a pipe), so keep reading until the end.
+    // The size of a regular file is only a hint (it may change meanwhile),
+    // but it saves growing the string step by step.
     const auto hint = std::filesystem::file_size(path, ec);
-    std::size_t chunk = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(hint) + 1;
-    bytes.clear();
-    for (;;) {
-        const std::size_t used = bytes.size();
-        bytes.resize(used + chunk);
-        const std::size_t got = std::fread(bytes.data() + used, 1, chunk, file.get());
-        bytes.resize(used + got);
-        if (got < chunk) {
-            break;
-        }
-        chunk = std::max(chunk, std::size_t{1} << 16);
+    if (!ec && hint <= maxBytes) {
+        bytes.reserve(static_cast<std::size_t>(hint) + 1);
     }
-    if (std::ferror(file.get())) {
-        return {false, lastErrno()};
-    }
-    return {true, {}};
+    return readStreamBytes(file.get(), bytes, maxBytes);
+}
+
+FileResult readFileBytes(const std::filesystem::path& path, std::string& bytes) {
+    return readFileBytes(path, bytes, std::numeric_limits<std::size_t>::max() - 1);
 }
 
 FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path temporary = temporarySibling(path);
-    std::error_code ec;
-    {
-        FilePtr file(std::fopen(temporary.string().c_str(), "wb"));
-        if (!file) {
-            return {false, lastErrno()};
-        }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-        const bool flushed = std::fflush(file.get()) == 0;
-        if (!written || !flushed) {
-            const std::string reason = lastErrno();
-            file.reset();
-            std::filesystem::remove(temporary, ec);
-            return {false, reason};
-        }
-        if (std::fclose(file.release()) != 0) {
-            const std::string reason = lastErrno();
-            std::filesystem::remove(temporary, ec);
-            return {false, reason};
-        }
+    OutputFile file;
+    if (FileResult opened = file.open(path); !opened.ok) {
+        return opened;
     }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        std::filesystem::remove(temporary, ec);
-        return {false, reason};
-    }
-    return {true, {}};
+    return file.commit(bytes);
 }
 
 } // namespace kx

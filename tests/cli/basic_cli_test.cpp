@@ -418,9 +418,10 @@ TEST_F(BasicCli, RenumRefusals) {
         std::string mentions;
     };
     const std::vector<Case> cases = {
-        {{"renum", "--start", "0", "--step", "10", small}, 1, "start"},
-        {{"renum", "--start", "-5", "--step", "10", small}, 1, "start"},
-        {{"renum", "--start", "10", "--step", "0", small}, 1, "step"},
+        // A start or step outside 1 to 64770 is wrong usage, whatever the program.
+        {{"renum", "--start", "0", "--step", "10", small}, 2, "--start 0 is out of range"},
+        {{"renum", "--start", "-5", "--step", "10", small}, 2, "--start -5 is out of range"},
+        {{"renum", "--start", "10", "--step", "0", small}, 2, "--step 0 is out of range"},
         // 69 lines and the closing empty one: 100 + 1000 x 70 > 64770.
         {{"renum", "--start", "100", "--step", "1000", big}, 1, "64770"},
         {{"renum", "--start", "ten", "--step", "10", small}, 2, "'ten'"},
@@ -474,7 +475,10 @@ TEST_F(BasicCli, SizeOfBasicAndOfMachineCode) {
 
     const std::string image =
         file("p.sbx", basicHeader(0x30) + bytes({0, 10, 3, 0xFE, 90, 0x0D, 0xFF}));
-    EXPECT_EQ(runCli({"size", "--basic", image}).exitCode, 2);
+    // An image is input size cannot use: it counts text.
+    const CliRun binary = runCli({"size", "--basic", image});
+    EXPECT_EQ(binary.exitCode, 1);
+    EXPECT_NE(binary.err.find(image + " is not text"), std::string::npos) << binary.err;
     EXPECT_EQ(runCli({"size", "--basic", "--asm", bas}).exitCode, 2);
 }
 

@@ -4,6 +4,7 @@
 // its own for the files it reads and writes.
 
 #include <array>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,12 @@ struct CliRun {
     std::string err;
 };
 
-// Runs kestrelix-cli with the arguments, feeding `input` on standard input.
-inline CliRun runCli(const std::vector<std::string>& args, const std::string& input = {}) {
+// Runs kestrelix-cli with the arguments, feeding `input` on standard input,
+// in the folder `workingDir` when one is given.
+inline CliRun runCli(const std::vector<std::string>& args, const std::string& input = {},
+                     const std::string& workingDir = {}) {
+    // A command may stop reading before the whole input is fed.
+    signal(SIGPIPE, SIG_IGN);
     int inPipe[2], outPipe[2], errPipe[2];
     EXPECT_EQ(pipe(inPipe), 0);
     EXPECT_EQ(pipe(outPipe), 0);
@@ -38,6 +43,9 @@ inline CliRun runCli(const std::vector<std::string>& args, const std::string& in
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    if (!workingDir.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     }
     std::vector<std::string> argv_strings = {KX_CLI_PATH};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());

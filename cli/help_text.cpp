@@ -1,0 +1,150 @@
+#include "help_text.h"
+
+#include "asm_command.h"
+#include "disasm_command.h"
+#include "highlight_command.h"
+#include "renum_command.h"
+#include "sbx_command.h"
+#include "size_command.h"
+#include "text/input_limits.h"
+
+#include <vector>
+
+namespace kx::cli {
+namespace {
+
+struct CommandHelp {
+    std::string_view name;
+    std::vector<const char*> usages;
+    std::string_view details;
+};
+
+const std::vector<CommandHelp>& commands() {
+    static const std::vector<CommandHelp> list = {
+        {"asm",
+         {kAsmUsage, kAsmSbxUsage},
+         "    Assemble SC61860 source (\"-\" reads standard input).\n"
+         "    --format dec     decimal code list, one byte per line (default)\n"
+         "    --format hex     hexadecimal code list, two digits per line\n"
+         "    --format bin     binary image: the code bytes only\n"
+         "    --format basic   BASIC loader program (DATA lines and a POKE loop)\n"
+         "    --format report  symbol list and address listing\n"
+         "    --format sbx     Shuttlebox machine-code image; --model decides its header\n"
+         "    -o FILE          write to FILE instead of standard output\n"
+         "    --lang FILE      language file for the error descriptions\n"},
+        {"disasm",
+         {kDisasmUsage},
+         "    Disassemble a decimal code list (one byte per line) or a binary file\n"
+         "    into source lines (mnemonic TAB operand, comments carried along).\n"
+         "    --listing        address listing instead: address, opcode, mnemonic, operand\n"
+         "    --start ADDR     first address of the listing, 0 to 65535\n"},
+        {"sbx encode",
+         {kSbxEncodeUsage},
+         "    BASIC text to a tokenized Shuttlebox image of the model.\n"},
+        {"sbx decode",
+         {kSbxDecodeUsage},
+         "    Shuttlebox image to BASIC text, or machine code to a decimal code list\n"
+         "    (--disassemble: source under an ORG line). A file without image header\n"
+         "    needs --basic MODEL or --code ADDR (--model then picks the mnemonics).\n"},
+        {"renum",
+         {kRenumUsage},
+         "    Renumber a BASIC program from N in steps of S (each 1 to 64770), jump\n"
+         "    targets included; a jump to no line of the program is reported and left\n"
+         "    as it was. -o may name the input file itself. renum reads no data file:\n"
+         "    --data is accepted, so one set of options fits every command, and ignored.\n"},
+        {"size",
+         {kSizeUsage},
+         "    Program size in bytes: tokenized BASIC for .bas, .prg and .sub files,\n"
+         "    machine code for everything else (--basic and --asm decide instead).\n"},
+        {"highlight",
+         {kHighlightUsage},
+         "    Print the colour runs the editor draws for FILE: start, end (inclusive;\n"
+         "    a line break counts two), #RRGGBB and 1 for a bold keyword, per line.\n"
+         "    --basic          BASIC mode instead of assembler mode: the model's BASIC\n"
+         "                     commands are coloured, as in the editor\n"
+         "    --html           a standalone HTML page of the source in those colours\n"},
+    };
+    return list;
+}
+
+std::string commonRules() {
+    return "Numbers (ADDR, N, S): decimal, or hexadecimal as &4000, H4000, $4000 or 0x4000.\n"
+           "Models (--model, --basic): 1350, 1360 (default), 1403, 1475, E500, 1260, 1401,\n"
+           "1402, 1421. --data DIR reads the mnemonic lists, BASIC command tables and\n"
+           "language file from DIR instead of the data folder.\n"
+           "-o FILE: \"-\" is standard output; a device or FIFO is written into, a symbolic\n"
+           "link is followed, a replaced file keeps its permissions and a file with several\n"
+           "names (hard links) is written in place. The output may not be the input.\n"
+           "Inputs are refused beyond " +
+           std::to_string(kMaxTextBytes >> 20) + " MB of text, " + std::to_string(kMaxImageBytes) +
+           " bytes of image or binary, " + std::to_string(kMaxCodeListLines) +
+           " code-list lines\nand " + std::to_string(kMaxDataFileBytes >> 20) +
+           " MB for a data file. \"--\" ends the options; COMMAND --help shows one command.\n"
+           "Text output is Windows-1252 with CR LF line ends.\n"
+           "Exit status: 0 success, 1 the input has an error or cannot be used (reported on\n"
+           "standard error), 2 wrong usage or a file that cannot be read or written.\n";
+}
+
+// The helps of a command name: "sbx" stands for both of its actions.
+std::vector<const CommandHelp*> helpsOf(std::string_view command) {
+    std::vector<const CommandHelp*> found;
+    for (const CommandHelp& help : commands()) {
+        if (help.name == command || (command == "sbx" && help.name.starts_with("sbx "))) {
+            found.push_back(&help);
+        }
+    }
+    return found;
+}
+
+// Usage lines under one heading ("Usage: "), the others aligned below it.
+std::string usageLines(const std::vector<const CommandHelp*>& helps, std::string_view heading) {
+    std::string out;
+    for (const CommandHelp* help : helps) {
+        for (const char* usage : help->usages) {
+            out += out.empty() ? std::string(heading) : std::string(heading.size(), ' ');
+            out += usage;
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string overallHelp(std::string_view version) {
+    std::string out = "kestrelix-cli " + std::string(version) +
+                      " - tools for Sharp pocket computer programs\n\nUsage:\n";
+    for (const CommandHelp& help : commands()) {
+        out += usageLines({&help}, "  ");
+        out += help.details;
+    }
+    out += "  kestrelix-cli --help | --version | COMMAND --help\n\n";
+    return out + commonRules();
+}
+
+std::string commandHelp(std::string_view command) {
+    const std::vector<const CommandHelp*> helps = helpsOf(command);
+    if (helps.empty()) {
+        return {};
+    }
+    std::string out = usageLines(helps, "Usage: ") + "\n";
+    for (const CommandHelp* help : helps) {
+        if (helps.size() > 1) {
+            out += "  " + std::string(help->name) + ":\n";
+        }
+        out += help->details;
+    }
+    return out + "\n" + commonRules();
+}
+
+std::string commandUsage(std::string_view command) {
+    const std::vector<const CommandHelp*> helps = helpsOf(command);
+    if (helps.empty()) {
+        return "usage: kestrelix-cli --help";
+    }
+    std::string out = usageLines(helps, "usage: ");
+    out.pop_back(); // the message printer ends the line
+    return out;
+}
+
+} // namespace kx::cli

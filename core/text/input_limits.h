@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kx {
+
+// How much outside input a reader takes before it refuses the rest. Each
+// limit is far above what a real file of its kind holds and low enough that
+// an endless source (a device, a pipe that never ends) is refused at once and
+// everything built from the input stays small.
+
+// A source or BASIC text a person writes: a program for a machine of 64 KB,
+// with all its comments, stays well below this.
+inline constexpr std::size_t kMaxTextBytes = std::size_t{8} << 20;
+
+// A Shuttlebox image or a binary file of machine code: the 64 KB a pocket
+// computer can address, and the image header in front of it.
+inline constexpr std::size_t kMaxImageBytes = 65536 + 17;
+
+// A decimal code list holds one byte per line: at most 64 KB of code.
+inline constexpr std::size_t kMaxCodeListLines = 65536;
+
+// A data file beside the program: command table, completion words, mnemonic
+// list, language file. The shipped ones hold a few KB.
+inline constexpr std::size_t kMaxDataFileBytes = std::size_t{1} << 20;
+
+} // namespace kx
