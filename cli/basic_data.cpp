@@ -34,6 +34,11 @@ CommandTables loadCommandTables(const std::optional<std::string>& dataOption,
     const std::vector<std::string> lines =
         splitLines(readDataFile(file, "the BASIC command table"));
     const CommandFileResult result = readCommandFile(tables, lines, model.hasSecondTable());
+    // A table out of its layout would store keywords as text or under wrong
+    // codes: nothing is written with it.
+    if (!result.ok) {
+        throw FileError{shown(file.string()) + ": " + shownLine(result.error)};
+    }
     for (const std::size_t line : result.skippedLines) {
         printMessage("kestrelix-cli: " + shown(file.string()) + ", line " + std::to_string(line) +
                      ": no code from 0 to 255; line skipped");
@@ -54,7 +59,7 @@ void printLineStoreError(const std::string& fileName, const ImageLineError& erro
         problem = "tokenized line of " + std::to_string(error.value) + " bytes, at most 254";
         break;
     case LineStoreError::None:
-        problem = "unknown reason";
+        problem = error.noLineNumber ? "the line has no line number" : "unknown reason";
         break;
     }
     printMessage(inputName(fileName) + ":" + std::to_string(error.lineIndex + 1) +
@@ -70,7 +75,11 @@ std::optional<MnemonicList> findMnemonicList(const std::optional<std::string>& d
         return std::nullopt;
     }
     const std::vector<std::string> lines = splitLines(readDataFile(list.file, "the mnemonic list"));
-    list.keywords = loadMnemonicLines(list.table, lines).keywords;
+    const MnemonicLoadResult loaded = loadMnemonicLines(list.table, lines);
+    if (!loaded.ok) {
+        throw FileError{shown(list.file.string()) + ": " + shownLine(loaded.error)};
+    }
+    list.keywords = loaded.keywords;
     list.table.setOperandLayout(model.isE500() ? OperandLayout::LowByteFirst
                                                : OperandLayout::HighByteFirst);
     return list;

@@ -56,6 +56,13 @@ int runRenum(std::vector<std::string> args) {
     std::vector<std::string> lines = withClosingEmptyLine(
         splitLines(readText(operands[0], "sbx decode makes text of an image")));
     const std::size_t lineCount = lines.size();
+    // A line without a proper number would lose the start of its text.
+    if (const std::optional<RenumberBadLine> bad = findBadLineNumber(lines)) {
+        printMessage(inputName(operands[0]) + ":" + std::to_string(bad->lineIndex + 1) +
+                     ": nothing renumbered: " + badLineText(*bad) + ": " +
+                     shownLine(lines[bad->lineIndex]));
+        return kExitFailed;
+    }
     const RenumberResult result = renumber(std::move(lines), start, step);
     if (result.refusal != RenumberRefusal::None) {
         printMessage("kestrelix-cli: nothing renumbered: " +
@@ -63,9 +70,11 @@ int runRenum(std::vector<std::string> args) {
         return kExitFailed;
     }
     for (const RenumberNotFound& jump : result.notFound) {
-        printMessage("line " + shownLine(jump.oldNumber) + " -> " + shownLine(jump.newNumber) +
-                     ": jump to " + std::to_string(jump.target) +
-                     ", which is no line of the program");
+        printMessage(
+            "line " + shownLine(jump.oldNumber) + " -> " + shownLine(jump.newNumber) +
+            ": jump to " +
+            (jump.targetText.empty() ? std::to_string(jump.target) : shownLine(jump.targetText)) +
+            ", which is no line of the program");
     }
     out.write(joinLines(result.lines));
     return kExitOk;

@@ -1,5 +1,6 @@
 #include "sbx_command.h"
 
+#include "basic/line_number.h"
 #include "basic/sbx_image.h"
 #include "basic_data.h"
 #include "cli_support.h"
@@ -43,10 +44,9 @@ int encode(std::vector<std::string> args) {
 
     // The program stores a text as a BASIC image only when it starts with a
     // numbered line; anything else would become an image of nonsense.
-    if (lines.empty() || lines.front().empty() || lines.front()[0] < '0' ||
-        lines.front()[0] > '9') {
+    if (lines.empty() || !startsWithLineNumber(lines.front())) {
         printMessage(inputName(name) + ": " +
-                     (lines.empty() || lines.front().empty()
+                     (lines.empty() || lines.front().find_first_not_of(' ') == std::string::npos
                           ? "the first line is empty"
                           : "the first line has no line number") +
                      "; a BASIC program begins with a line number");
@@ -170,7 +170,14 @@ int decode(std::vector<std::string> args) {
     if (disassemble) {
         list = loadMnemonicList(dataOption, *view.model);
     }
-    std::string text = decodeImage(view.header, view.hasHeader, *view.model, tables, view.body);
+    const DecodedImage decoded =
+        decodeImageChecked(view.header, view.hasHeader, *view.model, tables, view.body);
+    // What a cut image holds is still worth having; the user must know it is cut.
+    if (decoded.endedEarly) {
+        printMessage("kestrelix-cli: warning: " + inputName(name) + " ends early (after byte " +
+                     std::to_string(decoded.endOffset) + "); decoded what is there");
+    }
+    std::string text = decoded.text;
     if (list) {
         text = disassembled(*list, text, view.header.startAddress());
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basic/input_limits.h"
+#include "text/input_limits.h"
 
 #include <cstddef>
 #include <cstdint>

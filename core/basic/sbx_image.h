@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basic/command_table.h"
-#include "basic/input_limits.h"
+#include "text/input_limits.h"
 #include "basic/line_encoder.h"
 #include "basic/line_number.h"
 #include "basic/model_profile.h"

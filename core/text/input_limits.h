@@ -13,9 +13,10 @@ namespace kx {
 // with all its comments, stays well below this.
 inline constexpr std::size_t kMaxTextBytes = std::size_t{8} << 20;
 
-// A Shuttlebox image or a binary file of machine code: the 64 KB a pocket
-// computer can address, and the image header in front of it.
-inline constexpr std::size_t kMaxImageBytes = 65536 + 17;
+// A Shuttlebox image or a binary file of machine code: the largest image a
+// pocket computer with 64 KB can fill is the 16-byte header, the header's
+// closing byte, 64 KB of program and the end byte.
+inline constexpr std::size_t kMaxImageBytes = 16 + 1 + 65536 + 1;
 
 // A decimal code list holds one byte per line: at most 64 KB of code.
 inline constexpr std::size_t kMaxCodeListLines = 65536;

@@ -493,3 +493,110 @@ TEST_F(BasicCli, HelpNamesEveryCommand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BasicCli, RenumRefusesLinesWithoutAProperNumberAndWritesNothing) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"10 A=1\r\nPRINT A\r\n", ":2: nothing renumbered: line 2 has no line number: PRINT A\n"},
+        {"10 A=1\r\nGOTO 10\r\n", ":2: nothing renumbered: line 2 has no line number: GOTO 10\n"},
+        {"99999999999999999999 PRINT A\r\n",
+         ":1: nothing renumbered: line 1 has the line number 99999999999999999999, above 65535: "
+         "99999999999999999999 PRINT A\n"},
+        {"10 A=1\r\n0 B=2\r\n", ":2: nothing renumbered: line 2 has the line number 0; lines are "
+                                "numbered from 1: 0 B=2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string source = file("p.bas", c.text);
+        const CliRun run =
+            runCli({"renum", "--start", "100", "--step", "10", "-o", source, source});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, source + c.message);
+        EXPECT_EQ(slurp(source), c.text) << "the file stays as it was";
+    }
+    // A jump to a number too long for a line is reported as written.
+    const std::string source = file("jump.bas", "10 GOTO 99999999999999999999\r\n");
+    const CliRun run = runCli({"renum", "--start", "100", "--step", "10", source});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("jump to 99999999999999999999, which is no line"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(BasicCli, EncodeStoresIndentedNumbersAndRefusesAnUnnumberedLine) {
+    const std::string image = path("p.sbx");
+    const CliRun indented =
+        runCli({"sbx", "encode", file("i.bas", "  10 PRINT A\r\n 20 END\r\n"), "-o", image});
+    ASSERT_EQ(indented.exitCode, 0) << indented.err;
+    EXPECT_EQ(slurp(image), basicHeader(0x30) + bytes({0, 10, 4, 0xFE, 96, 'A', 0x0D, 0, 20, 3,
+                                                       0xFE, 90, 0x0D, 0xFF}));
+
+    const std::string source = file("u.bas", "10 PRINT A\r\nPRINT B\r\n");
+    const CliRun unnumbered = runCli({"sbx", "encode", source, "-o", path("u.sbx")});
+    EXPECT_EQ(unnumbered.exitCode, 1);
+    EXPECT_EQ(unnumbered.err, source + ":2: cannot be stored: the line has no line number\n");
+    EXPECT_FALSE(std::filesystem::exists(path("u.sbx")));
+}
+
+TEST_F(BasicCli, KeywordsTouchingPunctuationAreTokens) {
+    // The same program with and without blanks around its keywords.
+    const std::string tight = path("tight.sbx");
+    const std::string spaced = path("spaced.sbx");
+    ASSERT_EQ(
+        runCli({"sbx", "encode", file("t.bas", "10 A=1:GOTO 20\r\n20 A=INT(B)\r\n"), "-o", tight})
+            .exitCode,
+        0);
+    ASSERT_EQ(runCli({"sbx", "encode", file("s.bas", "10 A=1: GOTO 20\r\n20 A= INT (B)\r\n"), "-o",
+                      spaced})
+                  .exitCode,
+              0);
+    EXPECT_EQ(slurp(tight), slurp(spaced));
+    EXPECT_NE(slurp(tight).find(bytes({0xFE, 43})), std::string::npos) << "GOTO is a token";
+}
+
+TEST_F(BasicCli, DecodingACutImageWarnsAndKeepsWhatIsThere) {
+    const std::string image = file(
+        "cut.sbx", basicHeader(0x30) + bytes({0, 10, 4, 0xFE, 96, 'A', 0x0D, 0, 20, 6, 0xFE, 43}));
+    const CliRun run = runCli({"sbx", "decode", image});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("10 PRINT A\r\n20 GOTO", 0), 0u) << run.out;
+    EXPECT_NE(run.err.find("ends early"), std::string::npos) << run.err;
+}
+
+TEST_F(BasicCli, DataFilesOutOfTheirLayoutAreRefusedByName) {
+    struct Case {
+        std::string fileName;
+        std::string content;
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const std::string program = file("p.bas", "10 PRINT A\r\n");
+    const std::string code = file("c.txt", "2\r\n5\r\n55\r\n");
+    const std::vector<Case> cases = {
+        {"Befehle1360.txt", "", {"size", "--model", "1360", program}, "empty"},
+        {"Befehle1360.txt",
+         "000 ~\r\n002 PRINT\r\n",
+         {"size", "--model", "1360", program},
+         "line 2"},
+        {"Befehle1360.txt", std::string("\x01\x02\x03", 3), {"size", program}, "control byte"},
+        {"Mnemonic.txt", "0\tLII\t2 x\r\nbroken\r\n", {"disasm", code}, "line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName + ": " + c.mentions);
+        const std::string data = path("data-" + c.mentions);
+        file("data-" + c.mentions + "/" + c.fileName, c.content);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"--data", data});
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.fileName), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace

@@ -113,8 +113,8 @@ TEST(ShippedBasicData, EveryFilePassesTheLayoutCheck) {
         SCOPED_TRACE(std::string(model.id));
         const std::string commands = readData(commandFileName(model.id));
         const std::string completions = readData(completionFileName(model.id));
-        EXPECT_LE(commands.size(), kMaxDataFileSize);
-        EXPECT_LE(completions.size(), kMaxDataFileSize);
+        EXPECT_LE(commands.size(), kMaxDataFileBytes);
+        EXPECT_LE(completions.size(), kMaxDataFileBytes);
         CommandTables tables;
         const CommandFileResult read =
             readCommandFile(tables, splitLines(commands), model.hasSecondTable());
@@ -127,7 +127,7 @@ TEST(ShippedBasicData, EveryFilePassesTheLayoutCheck) {
          {"Mnemonic.txt", "Mnemonic500.txt", "MnemonicEnglish.txt", "Mnemonic500English.txt"}) {
         SCOPED_TRACE(std::string(name));
         const std::string bytes = readData(name);
-        EXPECT_LE(bytes.size(), kMaxDataFileSize);
+        EXPECT_LE(bytes.size(), kMaxDataFileBytes);
         MnemonicTable table;
         const MnemonicLoadResult loaded = loadMnemonicLines(table, splitLines(bytes));
         EXPECT_TRUE(loaded.ok) << loaded.error;
