@@ -1,10 +1,20 @@
 #include "app/prompter.h"
 
+#include "app/window_placement.h"
+
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QSpacerItem>
+#include <QUrl>
+#include <algorithm>
 
 namespace kx {
 
@@ -12,8 +22,13 @@ QString toQtFilter(const QString& pipeFilter) {
     const QStringList parts = pipeFilter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList list = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : list) {
+            if (pattern.trimmed() == QLatin1String("*.*")) {
+                pattern = QStringLiteral("*");
+            }
+        }
+        const QString patterns = list.join(QLatin1Char(' '));
         QString description = parts[i];
         // Qt reads the patterns from the last parentheses of the description.
         if (!description.contains(QLatin1Char('('))) {
@@ -31,9 +46,14 @@ int Prompter::execDialog(QDialog& dialog) {
     return dialog.exec();
 }
 
-Prompter::Answer QtPrompter::message(const QString& text, const QString& caption, Icon icon,
-                                     Buttons buttons) {
-    QMessageBox box(parent_);
+bool Prompter::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+void prepareMessageBox(QMessageBox& box, const QString& text, const QString& caption,
+                       Prompter::Icon icon, Prompter::Buttons buttons) {
+    using Icon = Prompter::Icon;
+    using Buttons = Prompter::Buttons;
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(caption);
@@ -65,6 +85,21 @@ Prompter::Answer QtPrompter::message(const QString& text, const QString& caption
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // A short text ("123 bytes") makes a box too narrow for its caption; a
+    // strut across the top row of the box's grid keeps the whole title
+    // readable without making the box higher.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int width = titleBarWidth(caption) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 0,
+                      1, std::max(1, grid->columnCount()));
+    }
+}
+
+Prompter::Answer QtPrompter::message(const QString& text, const QString& caption, Icon icon,
+                                     Buttons buttons) {
+    QMessageBox box(parent_);
+    prepareMessageBox(box, text, caption, icon, buttons);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -79,20 +114,64 @@ Prompter::Answer QtPrompter::message(const QString& text, const QString& caption
 
 namespace {
 
-std::optional<QString> runFileDialog(QWidget* parent, const Prompter::FileRequest& request,
-                                     QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, request.title, request.folder, toQtFilter(request.filter));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+// Whether a name matches one of the patterns of a Qt filter ("Desc (*.a *.b)").
+bool filterMatches(const QString& filter, const QString& fileName) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) {
+        return false;
+    }
+    const QStringList patterns =
+        filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& pattern : patterns) {
+        if (QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive)
+                .match(fileName)
+                .hasMatch()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void prepareFileDialog(QFileDialog& dialog, const Prompter::FileRequest& request,
+                       Prompter::FileMode mode) {
+    const bool saving = mode == Prompter::FileMode::Save;
+    dialog.setWindowTitle(request.title);
+    dialog.setNameFilter(toQtFilter(request.filter));
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The overwrite question is the program's own, asked after the dialog.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.defaultSuffix.isEmpty()) {
-        dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setDefaultSuffix(saving ? request.defaultSuffix : QString());
+    if (!request.folder.isEmpty()) {
+        dialog.setDirectory(request.folder);
     }
     if (!request.fileName.isEmpty()) {
-        dialog.selectFile(request.fileName);
+        // The first filter that lists the proposed file, so that the dialog
+        // shows its neighbours of the same kind ("Alle Dateien" for "README").
+        const QString name = QFileInfo(request.fileName).fileName();
+        for (const QString& filter : dialog.nameFilters()) {
+            if (filterMatches(filter, name)) {
+                dialog.selectNameFilter(filter);
+                break;
+            }
+        }
+        // A bare name stands in the dialog's folder, not in the program's
+        // working folder.
+        dialog.selectFile(request.folder.isEmpty() || QDir::isAbsolutePath(request.fileName)
+                              ? request.fileName
+                              : QDir(request.folder).filePath(request.fileName));
     }
+}
+
+namespace {
+
+std::optional<QString> runFileDialog(QWidget* parent, const Prompter::FileRequest& request,
+                                     Prompter::FileMode mode) {
+    QFileDialog dialog(parent);
+    prepareFileDialog(dialog, request, mode);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -102,11 +181,11 @@ std::optional<QString> runFileDialog(QWidget* parent, const Prompter::FileReques
 } // namespace
 
 std::optional<QString> QtPrompter::openFile(const FileRequest& request) {
-    return runFileDialog(parent_, request, QFileDialog::AcceptOpen);
+    return runFileDialog(parent_, request, FileMode::Open);
 }
 
 std::optional<QString> QtPrompter::saveFile(const FileRequest& request) {
-    return runFileDialog(parent_, request, QFileDialog::AcceptSave);
+    return runFileDialog(parent_, request, FileMode::Save);
 }
 
 std::optional<QString> QtPrompter::inputText(const QString& caption, const QString& prompt,

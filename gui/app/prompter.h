@@ -3,10 +3,12 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 class QDialog;
+class QFileDialog;
+class QMessageBox;
+class QUrl;
 class QWidget;
 
 namespace kx {
@@ -28,6 +30,7 @@ public:
         QString filter;
         QString defaultSuffix; // added to a name typed without one (save only)
     };
+    enum class FileMode { Open, Save };
 
     virtual ~Prompter() = default;
 
@@ -50,6 +53,10 @@ public:
         (void)current;
         return std::nullopt;
     }
+
+    // Hands a file or address to the desktop (browser, mail program); false
+    // when the system has no program for it or could not start one.
+    virtual bool openUrl(const QUrl& url);
 };
 
 // The desktop's own dialogs.
@@ -69,7 +76,20 @@ private:
     QWidget* parent_;
 };
 
-// "Desc|*.a;*.b|All|*.*" -> Qt's "Desc (*.a *.b);;All (*.*)".
+// "Desc|*.a;*.b|All|*.*" -> Qt's "Desc (*.a *.b);;All (*)". The pattern
+// "*.*" means every file, as it does on Windows; on other systems it would
+// leave out the names without a dot, so it becomes "*".
 QString toQtFilter(const QString& pipeFilter);
+
+// Sets up the desktop's file dialog for a request, everything but running it.
+// Only a saved name gets the default suffix: opening takes the name as it is,
+// so a file without an extension can be opened.
+void prepareFileDialog(QFileDialog& dialog, const Prompter::FileRequest& request,
+                       Prompter::FileMode mode);
+
+// Sets up the desktop's message box, everything but running it. The box is
+// at least as wide as its caption needs, so the title bar does not cut it.
+void prepareMessageBox(QMessageBox& box, const QString& text, const QString& caption,
+                       Prompter::Icon icon, Prompter::Buttons buttons);
 
 } // namespace kx

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace kx {
 
@@ -11,6 +12,7 @@ TStatusBar::TStatusBar(const QVector<int>& widths, QWidget* parent)
     setObjectName(QStringLiteral("SB"));
     for (int i = 0; i < widths_.size(); ++i) {
         texts_ << QString();
+        fitsText_ << (i == 0);
     }
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -25,6 +27,32 @@ void TStatusBar::setPanelWidth(int panel, int width) {
         widths_[panel] = width;
         update();
     }
+}
+
+void TStatusBar::setPanelFitsText(int panel, bool fits) {
+    if (panel >= 0 && panel < fitsText_.size() && fitsText_[panel] != fits) {
+        fitsText_[panel] = fits;
+        update();
+    }
+}
+
+int TStatusBar::shownPanelWidth(int panel) const {
+    if (panel < 0 || panel >= widths_.size()) {
+        return 0;
+    }
+    if (!fitsText_[panel] || texts_[panel].isEmpty()) {
+        return widths_[panel];
+    }
+    // The frame takes two pixels, the text five more beside it (paintEvent).
+    return std::max(widths_[panel], fontMetrics().horizontalAdvance(texts_[panel]) + 8);
+}
+
+int TStatusBar::leftEdge(int panel) const {
+    int left = 0;
+    for (int i = 0; i < panel; ++i) {
+        left += shownPanelWidth(i);
+    }
+    return left;
 }
 
 void TStatusBar::setPanelText(int panel, const QString& text) {
@@ -45,14 +73,14 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     for (int i = 0; i < widths_.size(); ++i) {
         // The last panel takes the rest of the bar.
         const int width = i + 1 == widths_.size() ? std::max(widths_[i], this->width() - left)
-                                                  : widths_[i];
+                                                  : shownPanelWidth(i);
         const QRect panel(left, 1, width - 2, height() - 2);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(panel.adjusted(0, 0, -1, -1));
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(panel.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
                          fontMetrics().elidedText(texts_[i], Qt::ElideRight, panel.width() - 5));
-        left += widths_[i];
+        left += width;
     }
 }
 
@@ -61,7 +89,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
 void TStatusBar::trackBorders(int x) {
     int edge = 0;
     for (int i = 0; i + 1 < widths_.size(); ++i) {
-        edge += widths_[i];
+        edge += shownPanelWidth(i);
         if (x >= edge - 1 && x <= edge + 1) {
             setCursor(Qt::SizeHorCursor);
             grabbed_ = i;
@@ -77,10 +105,7 @@ void TStatusBar::mouseMoveEvent(QMouseEvent* event) {
     }
     const int x = qRound(event->position().x());
     if ((event->buttons() & Qt::LeftButton) && grabbed_ >= 0) {
-        int panelLeft = 0;
-        for (int i = 0; i < grabbed_; ++i) {
-            panelLeft += widths_[i];
-        }
+        const int panelLeft = leftEdge(grabbed_);
         if (x - panelLeft > 0) {
             setPanelWidth(grabbed_, x - panelLeft);
         }
@@ -90,7 +115,9 @@ void TStatusBar::mouseMoveEvent(QMouseEvent* event) {
     trackBorders(x);
 }
 
-void TStatusBar::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void TStatusBar::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void TStatusBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton) {
@@ -99,7 +126,7 @@ void TStatusBar::mouseReleaseEvent(QMouseEvent* event) {
     const int x = qRound(event->position().x());
     int left = 0;
     for (int i = 0; i < widths_.size(); ++i) {
-        const int right = left + widths_[i];
+        const int right = left + shownPanelWidth(i);
         if (left < x && x < right) {
             emit panelRightClicked(i, event->globalPosition().toPoint());
             return;

@@ -9,6 +9,8 @@ namespace kx {
 // The main window's status bar: panels of settable widths whose borders the
 // user can drag, drawn by the program. Panel 0 shows the caret, 1 hints and
 // short status texts, 2 the transfer, 3 the model, 4 the modified mark.
+// A panel may grow to fit its text, its set width being the least it shows:
+// panel 0 does, as the caret position must never be cut ("123456 : 80").
 class TStatusBar : public QWidget {
     Q_OBJECT
 
@@ -16,8 +18,13 @@ public:
     explicit TStatusBar(const QVector<int>& widths, QWidget* parent = nullptr);
 
     int panelCount() const { return static_cast<int>(widths_.size()); }
+    // The width set for a panel (by the program or by dragging).
     int panelWidth(int panel) const { return widths_.value(panel); }
     void setPanelWidth(int panel, int width);
+    // The width the panel takes in the bar: its set width, or more where it
+    // grows to fit a longer text.
+    int shownPanelWidth(int panel) const;
+    void setPanelFitsText(int panel, bool fits);
     QString panelText(int panel) const { return texts_.value(panel); }
     void setPanelText(int panel, const QString& text);
 
@@ -38,8 +45,10 @@ protected:
 
 private:
     void trackBorders(int x);
+    int leftEdge(int panel) const;
 
     QVector<int> widths_;
+    QVector<bool> fitsText_;
     QStringList texts_;
     int grabbed_ = -1;
 };

@@ -69,10 +69,17 @@ void DocumentCommands::Oeffnen1Click() {
     if (!askToSave()) {
         return;
     }
-    const DialogPlace& place = form_.openDialogPlace();
+    DialogPlace& place = form_.openDialogPlace();
+    // No default suffix: a name is opened as it stands ("/bin/ls" is not "ls.asm").
     const auto chosen = form_.prompter().openFile(
-        {QString(), place.folder, place.fileName, form_.openFilter(), QStringLiteral("asm")});
-    if (chosen && Checkdata(*chosen)) {
+        {QString(), place.folder, place.fileName, form_.openFilter(), {}});
+    if (!chosen) {
+        return;
+    }
+    // The next dialog starts where this one ended, even when the file
+    // turned out unreadable or its reading was cancelled.
+    place.folder = QFileInfo(*chosen).absolutePath();
+    if (Checkdata(*chosen)) {
         doload(*chosen);
     }
 }

@@ -1,5 +1,6 @@
 #include "basic/pcsel_dialog.h"
 
+#include "app/window_placement.h"
 #include "basic/model_profile.h"
 
 #include <QButtonGroup>
@@ -65,6 +66,10 @@ void Tpcsel::showEvent(QShowEvent* event) {
     if (QRadioButton* radio = button(current_())) {
         radio->setChecked(true);
     }
+    // The radio buttons alone make a box too narrow for "Pocket Computer" in
+    // its title bar; grown, it is centred over the window that asks.
+    growToFitTitle(*this);
+    centreOver(*this, parentWidget());
     QDialog::showEvent(event);
 }
 

@@ -25,9 +25,16 @@ public:
     // Panel 0: caret line (from 1) " : " column (from 0).
     void updateCaretPanel();
 
+    // The widest line the window is made to show whole: address, opcode,
+    // the longest mnemonic of either list and a 16-bit operand.
+    static QString widestLine();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace kx

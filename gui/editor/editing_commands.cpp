@@ -10,6 +10,8 @@
 #include "editor/memo_positions.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -27,7 +29,27 @@ std::string coreText(const QPlainTextEdit& memo) {
     return toCp1252(text).bytes;
 }
 
+bool systemHasFamily(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
 } // namespace
+
+QFont availableEditorFont(const QFont& wanted) {
+    if (systemHasFamily(wanted.family())) {
+        return wanted;
+    }
+    // The fixed font may be named by an alias ("monospace"); the family the
+    // system picks for it is one the font dialog lists.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QString family = QFontInfo(fixed).family();
+    QFont font = wanted;
+    font.setFamily(systemHasFamily(family) ? family : fixed.family());
+    // A style name belongs to the family it came with.
+    font.setStyleName(QString());
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
 
 int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
@@ -174,6 +196,15 @@ EditingCommands::EditingCommands(Workbench& form) : QObject(&form.window()), for
     connect(memo, &QPlainTextEdit::textChanged, this, &EditingCommands::onTextChanged);
     memo->installEventFilter(this);
     memo->viewport()->installEventFilter(this);
+    keepFontAvailable();
+}
+
+void EditingCommands::keepFontAvailable() {
+    QPlainTextEdit* memo = form_.memo();
+    const QFont font = availableEditorFont(memo->font());
+    if (font != memo->font()) {
+        memo->setFont(font);
+    }
 }
 
 QAction* EditingCommands::makeAction(const QString& name, const QString& caption,
@@ -257,7 +288,8 @@ void EditingCommands::Zeilenumbruch1Click() {
 }
 
 void EditingCommands::Schriftart1Click() {
-    if (const auto font = form_.prompter().chooseFont(form_.memo()->font())) {
+    const QFont current = availableEditorFont(form_.memo()->font());
+    if (const auto font = form_.prompter().chooseFont(current)) {
         form_.memo()->setFont(*font);
     }
 }
@@ -357,6 +389,11 @@ void EditingCommands::runCompletion() {
 }
 
 bool EditingCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_.memo() && event->type() == QEvent::FontChange) {
+        // Every font the editor is given (the default, the stored one, the
+        // chosen one) is one the system has.
+        keepFontAvailable();
+    }
     if (watched == form_.memo()->viewport() && (event->type() == QEvent::MouseButtonPress ||
                                                 event->type() == QEvent::MouseButtonRelease)) {
         // After the editor has moved the caret to the click.

@@ -3,6 +3,7 @@
 #include "editor/completion.h"
 #include "editor/conversions.h"
 
+#include <QFont>
 #include <QObject>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the editor a font the system has, in place of a missing one.
+    void keepFontAvailable();
     void onTextChanged();
     void runCompletion();
     QAction* makeAction(const QString& name, const QString& caption, const QKeySequence& shortcut);
@@ -71,6 +74,13 @@ private:
     QMenu* popup_ = nullptr;
     QMenu* convertMenu_ = nullptr;
 };
+
+// The editor's font as this system can show it. A family the system does not
+// have (the default "Courier New" on most Linux systems) would be replaced by
+// a proportional one, and the font dialog could not select it; it becomes the
+// system's fixed-pitch font in the same size and style, so that assembler
+// columns line up.
+QFont availableEditorFont(const QFont& wanted);
 
 // The platform's virtual-key code of a Qt key, as the completion rules count
 // keys; 0 for keys that have none there.

@@ -5,25 +5,28 @@
 #include "app/loading_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "app/window_placement.h"
 #include "basic/basic_commands.h"
 #include "basic/document_commands.h"
 #include "basic/model_commands.h"
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
+#include "shell/help_window.h"
 #include "shell/info_window.h"
 #include "shell/main_window.h"
 #include "text/lines.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
+#include <utility>
 
 namespace kx {
 namespace {
@@ -40,6 +43,25 @@ QString existingSettingsFile(const QString& wanted) {
     return {};
 }
 
+// Shows a help page through the desktop where it can, else an HTML page in
+// the program's own help window; false when neither can show it.
+bool showHelp(Prompter& prompter, QWidget& owner, const QString& file) {
+    if (prompter.openUrl(QUrl::fromLocalFile(file))) {
+        return true;
+    }
+    const QString suffix = QFileInfo(file).suffix();
+    if (suffix.compare(QLatin1String("html"), Qt::CaseInsensitive) != 0 &&
+        suffix.compare(QLatin1String("htm"), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    auto* window = owner.findChild<THelpWindow*>();
+    if (!window) {
+        window = new THelpWindow(&owner);
+    }
+    window->showPage(file);
+    return true;
+}
+
 } // namespace
 
 QString TForm1::resolveDataFile(const QString& name) const {
@@ -54,6 +76,16 @@ void TForm1::startUp() {
     if (!loading_) {
         loading_ = new Tloading(this);
     }
+    // The questions of the start-up open over this window before the system
+    // has placed it; placed now, they stand over it and not in a corner.
+    if (!testAttribute(Qt::WA_Moved)) {
+        centreOver(*this, nullptr);
+    }
+    // The progress window stays on top: while it shows, questions are asked
+    // with it out of the way.
+    LoadingPrompter aside(*prompter_, *loading_);
+    Prompter* const own = std::exchange(prompter_, &aside);
+    const auto restore = qScopeGuard([this, own] { prompter_ = own; });
     if (options_.showLoadingWindow) {
         loading_->move(screen()->geometry().center() - loading_->rect().center());
         loading_->show();
@@ -79,7 +111,15 @@ void TForm1::startUp() {
     loading_->step(60, QStringLiteral("Loading language"));
     ladespr(QString::fromStdString(state_.LanguageFile));
 
-    if (!options_.arguments.isEmpty() && QFileInfo(options_.arguments.front()).isFile()) {
+    if (!options_.arguments.isEmpty() && !QFileInfo::exists(options_.arguments.front())) {
+        // Said, so that a mistyped name is not taken for an empty program.
+        prompter_->message(QStringLiteral("Die Datei wurde nicht gefunden:\n%1")
+                               .arg(QDir::toNativeSeparators(
+                                   QFileInfo(options_.arguments.front()).absoluteFilePath())),
+                           fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
+                           Prompter::Buttons::Ok);
+    } else if (!options_.arguments.isEmpty()) {
+        // Checkdata reports what is not a readable file (a folder, for one).
         const QString file = QFileInfo(options_.arguments.front()).absoluteFilePath();
         if (documents_->Checkdata(file)) {
             LoadProgressBase = 65;
@@ -425,8 +465,7 @@ void TForm1::Hilfe1Click() {
     const QDir programDir(fromPath(state_.ProgramDir));
     for (const QString& suffix : {QStringLiteral(".chm"), QStringLiteral(".html")}) {
         const QString file = programDir.filePath(QStringLiteral("Hilfe") + base + suffix);
-        if (QFileInfo(file).isFile()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        if (QFileInfo(file).isFile() && showHelp(*prompter_, *this, file)) {
             return;
         }
     }
@@ -436,9 +475,13 @@ void TForm1::Hilfe1Click() {
          openPlace_.folder,
          {},
          QStringLiteral("Help files (*.hlp,*.chm)|*.chm;*.hlp|All files (*.*)|*.*"),
-         QStringLiteral("chm")});
-    if (chosen && QFileInfo(*chosen).isFile()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(*chosen));
+         {}});
+    if (chosen && QFileInfo(*chosen).isFile() && !showHelp(*prompter_, *this, *chosen)) {
+        prompter_->message(QStringLiteral("Dieses System hat kein Programm, das die Datei zeigen "
+                                          "kann:\n%1")
+                               .arg(QDir::toNativeSeparators(*chosen)),
+                           fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
+                           Prompter::Buttons::Ok);
     }
 }
 

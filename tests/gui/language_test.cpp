@@ -219,7 +219,7 @@ TEST_F(LanguageTest, HelpWithoutAHelpFileAsksForOneTitledByTheHelpCaption) {
         QStringLiteral("Help files (*.hlp,*.chm)|*.chm;*.hlp|All files (*.*)|*.*");
     prompter.expectOpenFile({.title = QStringLiteral("Hilfe"),
                              .filter = filter,
-                             .defaultSuffix = QStringLiteral("chm"),
+                             .defaultSuffix = QString(),
                              .answer = std::nullopt});
     activate();
     QTest::keyClick(window.Memo1, Qt::Key_F1);
@@ -228,7 +228,7 @@ TEST_F(LanguageTest, HelpWithoutAHelpFileAsksForOneTitledByTheHelpCaption) {
     chooseLanguage(QDir(programDir()).filePath(QStringLiteral("English.lng")));
     prompter.expectOpenFile({.title = withoutAmpersands(english(53)),
                              .filter = filter,
-                             .defaultSuffix = QStringLiteral("chm"),
+                             .defaultSuffix = QString(),
                              .answer = std::nullopt});
     QTest::keyClick(window.Memo1, Qt::Key_F1);
 }

@@ -5,6 +5,7 @@
 // Qt's types.
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -19,6 +20,10 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
         *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
     }
     *out << '}';
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << rect.width() << 'x' << rect.height() << " at " << rect.x() << ',' << rect.y();
 }
 
 // Printable bytes as they are, the others as \xNN.

@@ -1,5 +1,6 @@
 #include "scripted_prompter.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -76,13 +77,65 @@ void ScriptedPrompter::verifyAllConsumed() {
     }
     steps_.clear();
     for (const Input& input : inputs_) {
-        ADD_FAILURE() << "the flow never reached the scripted input box " << input.caption.toStdString();
+        ADD_FAILURE() << "the flow never reached the scripted input box "
+                      << input.caption.toStdString();
     }
     inputs_.clear();
     for (const Dialog& dialog : dialogs_) {
-        ADD_FAILURE() << "the flow never showed the scripted dialog " << dialog.objectName.toStdString();
+        ADD_FAILURE() << "the flow never showed the scripted dialog "
+                      << dialog.objectName.toStdString();
     }
     dialogs_.clear();
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        ADD_FAILURE() << "the flow never opened the scripted font dialog";
+    }
+    fonts_.clear();
+    for (const Url& url : urls_) {
+        ADD_FAILURE() << "the flow never handed " << url.pathEnd.toStdString() << " to the desktop";
+    }
+    urls_.clear();
+}
+
+void ScriptedPrompter::record(const QString& call) {
+    calls_ << call;
+    if (onCall) {
+        onCall(call);
+    }
+}
+
+ScriptedPrompter& ScriptedPrompter::expectFont(std::optional<QFont> answer) {
+    fonts_.push_back(std::move(answer));
+    return *this;
+}
+
+std::optional<QFont> ScriptedPrompter::chooseFont(const QFont& current) {
+    record(QStringLiteral("chooseFont(%1)").arg(current.toString()));
+    offeredFonts_ << current;
+    if (fonts_.empty()) {
+        ADD_FAILURE() << "unexpected font dialog: " << calls_.back().toStdString();
+        return std::nullopt;
+    }
+    const std::optional<QFont> answer = fonts_.front();
+    fonts_.pop_front();
+    return answer;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectOpenUrl(QString pathEnd, bool opened) {
+    urls_.push_back({std::move(pathEnd), opened});
+    return *this;
+}
+
+bool ScriptedPrompter::openUrl(const QUrl& url) {
+    record(QStringLiteral("openUrl(%1)").arg(url.toString()));
+    if (urls_.empty()) {
+        ADD_FAILURE() << "unexpected hand-over to the desktop: " << calls_.back().toStdString();
+        return false;
+    }
+    const Url expected = urls_.front();
+    urls_.pop_front();
+    EXPECT_TRUE(url.isLocalFile() && url.toLocalFile().endsWith(expected.pathEnd))
+        << url.toString().toStdString() << " does not end in " << expected.pathEnd.toStdString();
+    return expected.opened;
 }
 
 QString ScriptedPrompter::describe(const Step& step) const {
@@ -103,7 +156,7 @@ Answer ScriptedPrompter::message(const QString& text, const QString& caption, Ic
                                  Buttons buttons) {
     const QString call = QStringLiteral("message(\"%1\", caption \"%2\", %3, %4)")
                              .arg(text, caption, iconName(icon), buttonsName(buttons));
-    calls_ << call;
+    record(call);
     if (steps_.empty() || steps_.front().kind != Kind::Message) {
         ADD_FAILURE() << "unexpected " << call.toStdString() << "\n  next scripted step: "
                       << (steps_.empty() ? std::string("none")
@@ -129,7 +182,7 @@ std::optional<QString> ScriptedPrompter::fileDialog(Kind kind, const FileRequest
             .arg(kind == Kind::OpenFile ? QStringLiteral("openFile") : QStringLiteral("saveFile"),
                  request.title, request.folder, request.fileName, request.filter,
                  request.defaultSuffix);
-    calls_ << call;
+    record(call);
     if (steps_.empty() || steps_.front().kind != kind) {
         ADD_FAILURE() << "unexpected " << call.toStdString() << "\n  next scripted step: "
                       << (steps_.empty() ? std::string("none")
@@ -147,14 +200,14 @@ std::optional<QString> ScriptedPrompter::fileDialog(Kind kind, const FileRequest
 }
 
 ScriptedPrompter& ScriptedPrompter::expectInput(QString caption, QString prompt,
-                                                 std::optional<QString> answer) {
+                                                std::optional<QString> answer) {
     inputs_.push_back({std::move(caption), std::move(prompt), std::move(answer)});
     return *this;
 }
 
 std::optional<QString> ScriptedPrompter::inputText(const QString& caption, const QString& prompt,
                                                    const QString& initial) {
-    calls_ << QStringLiteral("inputText(%1, %2, %3)").arg(caption, prompt, initial);
+    record(QStringLiteral("inputText(%1, %2, %3)").arg(caption, prompt, initial));
     if (inputs_.empty()) {
         ADD_FAILURE() << "unexpected input box: " << calls_.back().toStdString();
         return std::nullopt;
@@ -167,13 +220,13 @@ std::optional<QString> ScriptedPrompter::inputText(const QString& caption, const
 }
 
 ScriptedPrompter& ScriptedPrompter::expectDialog(QString objectName,
-                                                  std::function<void(QDialog&)> act) {
+                                                 std::function<void(QDialog&)> act) {
     dialogs_.push_back({std::move(objectName), std::move(act)});
     return *this;
 }
 
 int ScriptedPrompter::execDialog(QDialog& dialog) {
-    calls_ << QStringLiteral("execDialog(%1)").arg(dialog.objectName());
+    record(QStringLiteral("execDialog(%1)").arg(dialog.objectName()));
     if (dialogs_.empty()) {
         ADD_FAILURE() << "unexpected dialog: " << dialog.objectName().toStdString();
         return QDialog::Rejected;

@@ -8,6 +8,8 @@
 #include "app/prompter.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -52,6 +54,17 @@ public:
     // One of the program's own dialogs, found by its object name; `act`
     // works its controls (and accepts or rejects it) as the user would.
     ScriptedPrompter& expectDialog(QString objectName, std::function<void(QDialog&)> act);
+    // The font dialog, answered with `answer` (nothing: cancelled).
+    ScriptedPrompter& expectFont(std::optional<QFont> answer);
+    // A file handed to the desktop, whose path ends in `pathEnd`; `opened`
+    // tells whether the system had a program for it.
+    ScriptedPrompter& expectOpenUrl(QString pathEnd, bool opened);
+
+    // The fonts the font dialog was opened on, in order.
+    const QList<QFont>& offeredFonts() const { return offeredFonts_; }
+    // Runs at every call, before it is answered, with the call's description:
+    // for checks of what the program shows while it asks.
+    std::function<void(const QString& call)> onCall;
 
     // Fails the test for every step the flow did not reach, then forgets them.
     void verifyAllConsumed();
@@ -66,8 +79,11 @@ public:
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& initial) override;
     int execDialog(QDialog& dialog) override;
+    std::optional<QFont> chooseFont(const QFont& current) override;
+    bool openUrl(const QUrl& url) override;
 
 private:
+    void record(const QString& call);
     enum class Kind { Message, OpenFile, SaveFile };
     struct Step {
         Kind kind;
@@ -90,6 +106,13 @@ private:
         std::function<void(QDialog&)> act;
     };
     std::deque<Dialog> dialogs_;
+    std::deque<std::optional<QFont>> fonts_;
+    QList<QFont> offeredFonts_;
+    struct Url {
+        QString pathEnd;
+        bool opened;
+    };
+    std::deque<Url> urls_;
     QStringList calls_;
 };
 

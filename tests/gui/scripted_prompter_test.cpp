@@ -4,6 +4,7 @@
 #include "qt_printers.h"
 #include "scripted_prompter.h"
 
+#include <QUrl>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,34 @@ TEST(ScriptedPrompter, DialogDetailsAreChecked) {
     EXPECT_NONFATAL_FAILURE(prompter.saveFile({QStringLiteral("Binary"), QString(), QString(),
                                                QString(), QStringLiteral("asm")}),
                             "default suffix");
+}
+
+TEST(ScriptedPrompter, FontDialogAndDesktopHandOverAreScriptedToo) {
+    ScriptedPrompter prompter;
+    std::optional<QFont> font = QFont();
+    EXPECT_NONFATAL_FAILURE(font = prompter.chooseFont(QFont()), "unexpected font dialog");
+    EXPECT_EQ(font, std::nullopt);
+    bool opened = true;
+    EXPECT_NONFATAL_FAILURE(opened = prompter.openUrl(QUrl::fromLocalFile("/tmp/Hilfe.html")),
+                            "unexpected hand-over");
+    EXPECT_FALSE(opened);
+
+    prompter.expectOpenUrl(QStringLiteral("/Hilfe.html"), true);
+    EXPECT_NONFATAL_FAILURE(prompter.openUrl(QUrl::fromLocalFile("/tmp/Other.html")),
+                            "does not end in");
+    prompter.expectOpenUrl(QStringLiteral("/Hilfe.html"), false);
+    EXPECT_FALSE(prompter.openUrl(QUrl::fromLocalFile("/tmp/Hilfe.html")));
+
+    const QFont chosen(QStringLiteral("Serif"), 17);
+    prompter.expectFont(chosen);
+    EXPECT_EQ(prompter.chooseFont(QFont(QStringLiteral("Mono"), 9)), chosen);
+    ASSERT_EQ(prompter.offeredFonts().size(), 2);
+    EXPECT_EQ(prompter.offeredFonts().back(), QFont(QStringLiteral("Mono"), 9));
+
+    prompter.expectFont(std::nullopt);
+    EXPECT_NONFATAL_FAILURE(prompter.verifyAllConsumed(), "never opened the scripted font");
+    prompter.expectOpenUrl(QStringLiteral("x"), true);
+    EXPECT_NONFATAL_FAILURE(prompter.verifyAllConsumed(), "never handed x");
 }
 
 TEST(ScriptedPrompter, StepsNeverReachedFail) {

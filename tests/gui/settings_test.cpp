@@ -3,10 +3,12 @@
 
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
+#include "editor/editing_commands.h"
 #include "shell_fixture.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
@@ -29,6 +31,12 @@ QStringList keyNames(const QStringList& lines) {
     return keys;
 }
 
+// A family this system has: a stored family it lacks gives way to the
+// fixed-pitch font.
+QString installedFamily() {
+    return QFontInfo(QFont()).family();
+}
+
 class SettingsTest : public ShellTest {};
 
 TEST_F(SettingsTest, FirstCloseWritesTheSectionAndAllSeventeenKeysInOrder) {
@@ -47,17 +55,20 @@ TEST_F(SettingsTest, FirstCloseWritesTheSectionAndAllSeventeenKeysInOrder) {
               (QStringList{"[Kestrelix]", "Comport=1", "Baudrate=1200", "Datenbits=8", "Parity=N",
                            "Stoppbits=1", "Crtyp=C", "Endcode=&1A", "Autoendcode=0", "CTS=1",
                            "Autovervollst=0", "Zeilenbeschr=0", "Zeilenumbruch=0", "Sprache="}));
-    EXPECT_TRUE(lines[14].startsWith(QStringLiteral("Schrift=Courier New,")))
+    // "Courier New", or the fixed-pitch font that stands in for it.
+    const QString family = kx::availableEditorFont(QFont(QStringLiteral("Courier New"))).family();
+    EXPECT_TRUE(lines[14].startsWith(QStringLiteral("Schrift=") + family + QLatin1Char(',')))
         << lines[14].toStdString();
     EXPECT_EQ(lines.mid(15),
               (QStringList{"Modell=1360", "Autobeschreibung=1", "Assemblermodus=1"}));
 }
 
 TEST_F(SettingsTest, StoredValuesAreAppliedAndKeptWithTheRestOfTheFile) {
+    const QString font = QStringLiteral("Schrift=%1,12,clRed,1,0,0,0").arg(installedFamily());
     writeSettings({"; my own note", "[Kestrelix]", "Comport=3", "Baudrate=9600", "Datenbits=7",
                    "Parity=E", "Stoppbits=2", "Crtyp=L", "Endcode=&H0D", "Autoendcode=1", "CTS=0",
-                   "Zeilenumbruch=1", "Sprache=English.lng", "Schrift=Arial,12,clRed,1,0,0,0",
-                   "Modell=1403", "Assemblermodus=0", "[Other]", "Key=kept"});
+                   "Zeilenumbruch=1", "Sprache=English.lng", font, "Modell=1403",
+                   "Assemblermodus=0", "[Other]", "Key=kept"});
     const QByteArray before = readBytes(settingsPath());
     kx::TForm1& window = start();
 
@@ -73,7 +84,7 @@ TEST_F(SettingsTest, StoredValuesAreAppliedAndKeptWithTheRestOfTheFile) {
     EXPECT_FALSE(link.cts);
     EXPECT_EQ(window.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(window.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(window.Memo1->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(window.Memo1->font().family(), installedFamily());
     EXPECT_EQ(window.Memo1->font().pointSize(), 12);
     EXPECT_TRUE(window.Memo1->font().bold());
     EXPECT_FALSE(window.Memo1->font().italic());
@@ -88,10 +99,12 @@ TEST_F(SettingsTest, StoredValuesAreAppliedAndKeptWithTheRestOfTheFile) {
     const QStringList lines = fileLines(settingsPath());
     EXPECT_EQ(lines.front(), QStringLiteral("; my own note"));
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"[Other]", "Key=kept"}));
-    for (const char* line : {"Comport=3", "Baudrate=9600", "Endcode=&H0D", "CTS=0",
-                             "Zeilenumbruch=1", "Sprache=English.lng",
-                             "Schrift=Arial,12,clRed,1,0,0,0", "Modell=1403", "Assemblermodus=0"}) {
-        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
+    for (const QString& line :
+         {QStringLiteral("Comport=3"), QStringLiteral("Baudrate=9600"),
+          QStringLiteral("Endcode=&H0D"), QStringLiteral("CTS=0"),
+          QStringLiteral("Zeilenumbruch=1"), QStringLiteral("Sprache=English.lng"), font,
+          QStringLiteral("Modell=1403"), QStringLiteral("Assemblermodus=0")}) {
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
     }
     // Keys the file did not have are added at the end of their section.
     EXPECT_EQ(lines.indexOf(QStringLiteral("Assemblermodus=0")) + 4,
@@ -162,9 +175,10 @@ TEST_F(SettingsTest, StoredLanguageThatDoesNotExistIsReportedAndGermanIsLoaded) 
 }
 
 TEST_F(SettingsTest, FontValueWithoutSevenFieldsLeavesTheEditorFont) {
-    writeSettings({"[Kestrelix]", "Sprache=Deutsch.lng", "Schrift=Arial,12"});
+    writeSettings({QStringLiteral("[Kestrelix]"), QStringLiteral("Sprache=Deutsch.lng"),
+                   QStringLiteral("Schrift=%1,12").arg(installedFamily())});
     kx::TForm1& window = start();
-    EXPECT_NE(window.Memo1->font().family(), QStringLiteral("Arial"));
+    EXPECT_NE(window.Memo1->font().family(), installedFamily());
     EXPECT_FALSE(window.Memo1->font().bold());
 }
 

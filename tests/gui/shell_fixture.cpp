@@ -24,7 +24,7 @@ ExpectMessage askOverwrite(Answer answer) {
 ExpectFile openDialog(std::optional<QString> answer) {
     return {.title = QString(),
             .filter = kOpenFilter,
-            .defaultSuffix = QStringLiteral("asm"),
+            .defaultSuffix = QString(),
             .answer = std::move(answer)};
 }
 

@@ -40,7 +40,8 @@ inline const QString kSaveFilter = QStringLiteral(
 
 ExpectMessage askSaveNow(Answer answer);
 ExpectMessage askOverwrite(Answer answer);
-// The document dialogs: title empty, default suffix "asm".
+// The document dialogs: title empty; the save dialog adds "asm" to a name
+// typed without a suffix, the open dialog takes a name as it stands.
 ExpectFile openDialog(std::optional<QString> answer);
 ExpectFile saveDialog(std::optional<QString> answer);
 // An error box whose text names `part` (a file, a reason).

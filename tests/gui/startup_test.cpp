@@ -122,7 +122,8 @@ TEST_F(StartupTest, FileArgumentIsOpenedAsAnUnchangedDocument) {
     EXPECT_EQ(panel(1), QStringLiteral("14 bytes"));
 }
 
-TEST_F(StartupTest, ArgumentNamingNoFileIsIgnored) {
+TEST_F(StartupTest, ArgumentNamingNoFileIsReportedAndStartUpGoesOn) {
+    prompter.expectMessage(errorNaming(QStringLiteral("missing.asm")));
     kx::TForm1& window = startGerman({doc(QStringLiteral("missing.asm"))});
 
     std::vector<int> values;
