@@ -2,6 +2,7 @@
 
 #include "text/cp1252.h"
 #include "text/file_io.h"
+#include "text/input_limits.h"
 #include "text/lines.h"
 
 #include <QString>
@@ -46,10 +47,11 @@ inline QString fromPath(const std::filesystem::path& path) {
 }
 
 // The lines of a data file (Windows-1252, any line ends); none when it
-// cannot be read.
+// cannot be read or is larger than any data file (a damaged installation),
+// which is then not read beyond that size.
 inline std::optional<std::vector<std::string>> readLines(const QString& path) {
     std::string bytes;
-    if (!readFileBytes(toPath(path), bytes).ok) {
+    if (!readFileBytes(toPath(path), bytes, kMaxDataFileBytes).ok) {
         return std::nullopt;
     }
     return splitLines(bytes);

@@ -8,6 +8,7 @@
 #include "basic/sbx_image.h"
 #include "editor/color_memo.h"
 #include "editor/editor_text.h"
+#include "text/input_limits.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -103,18 +104,37 @@ bool DocumentCommands::Checkdata(const QString& path) {
             messageText(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Never more than a source a person writes: a device or a wrong file
+    // must not fill the memory.
+    const QByteArray bytes = file.read(static_cast<qint64>(kMaxTextBytes) + 1);
     if (file.error() != QFileDevice::NoError) {
         form_.prompter().message(
             QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString(),
             messageText(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
         return false;
     }
+    const auto tooLarge = [&](std::size_t limit) {
+        form_.prompter().message(
+            QDir::toNativeSeparators(path) + QStringLiteral("\n") +
+                (form_.germanTexts()
+                     ? QStringLiteral(
+                           "Die Datei ist zu gro\u00df: sie h\u00e4lt mehr als %1 Bytes.")
+                     : QStringLiteral("The file is too large: it holds more than %1 bytes."))
+                    .arg(limit),
+            messageText(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
+        return false;
+    };
+    if (static_cast<std::size_t>(bytes.size()) > kMaxTextBytes) {
+        return tooLarge(kMaxTextBytes);
+    }
     // A network path (\\server\...) is always read as text.
     const bool networkPath =
         path.startsWith(QLatin1Char('\\')) || path.mid(1, 1) == QLatin1String("\\");
     if (!networkPath &&
         looksBinary(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        if (static_cast<std::size_t>(bytes.size()) > kMaxImageBytes) {
+            return tooLarge(kMaxImageBytes);
+        }
         // An image's tokens are read through the model's command table.
         if (!form_.models().commandTableLoaded()) {
             form_.models().reportMissingCommandFile();

@@ -15,6 +15,7 @@
 #include "shell/help_window.h"
 #include "shell/info_window.h"
 #include "shell/main_window.h"
+#include "text/input_limits.h"
 #include "text/lines.h"
 
 #include <QAction>
@@ -60,6 +61,14 @@ bool showHelp(Prompter& prompter, QWidget& owner, const QString& file) {
     }
     window->showPage(file);
     return true;
+}
+
+// The settings file's text; one larger than any settings file can be is
+// not read (the defaults stand).
+std::string boundedSettingsText(QFile& in) {
+    const QByteArray bytes = in.read(static_cast<qint64>(kMaxDataFileBytes) + 1);
+    return static_cast<std::size_t>(bytes.size()) > kMaxDataFileBytes ? std::string()
+                                                                      : bytes.toStdString();
 }
 
 } // namespace
@@ -212,7 +221,7 @@ void TForm1::loadini() {
     if (!file.isEmpty()) {
         QFile in(file);
         if (in.open(QIODevice::ReadOnly)) {
-            ini = IniFile::parse(in.readAll().toStdString());
+            ini = IniFile::parse(boundedSettingsText(in));
         }
     }
     const LoadedSettings loaded = kx::loadini(ini, [this](const std::string& name) {
@@ -253,7 +262,7 @@ bool TForm1::speicherini() {
     } else {
         QFile in(file);
         if (in.open(QIODevice::ReadOnly)) {
-            ini = IniFile::parse(in.readAll().toStdString());
+            ini = IniFile::parse(boundedSettingsText(in));
         }
     }
     settings_.link = state_.Link;

@@ -8,6 +8,7 @@
 #include "basic/model_commands.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "text/input_limits.h"
 
 #include <QAction>
 #include <QDir>
@@ -140,6 +141,40 @@ TEST_F(BasicIntegrityTest, AMnemonicListOutOfItsLayoutDisablesTheDisassembler) {
     prompter.verifyAllConsumed();
     EXPECT_FALSE(window.action(QStringLiteral("Disassemblieren1"))->isEnabled());
     EXPECT_FALSE(window.action(QStringLiteral("InsFensterdisassemblieren1"))->isEnabled());
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+TEST_F(BasicIntegrityTest, FilesLargerThanAProgramCanBeAreRefusedUnread) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        qsizetype limit;
+    };
+    QByteArray image = hex("FF 30 00 00 21 00 00 00 00 00 00 00 00 00 00 0F FF");
+    image.append(QByteArray(70000, '\x41'));
+    const Case cases[] = {
+        {"huge.asm", QByteArray(static_cast<qsizetype>(kx::kMaxTextBytes) + 1, 'A'),
+         static_cast<qsizetype>(kx::kMaxTextBytes)},
+        {"huge.sbx", image, static_cast<qsizetype>(kx::kMaxImageBytes)},
+    };
+    startWithSource({QStringLiteral("KEEP")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = doc(QString::fromLatin1(c.name));
+        writeBytes(file, c.content);
+        prompter.expectOpenFile(openDialog(file));
+        prompter.expectMessage({QStringLiteral("mehr als %1 Bytes").arg(c.limit), true, kError,
+                                Icon::Error, Buttons::Ok, Answer::Ok});
+        act("Oeffnen1")->trigger();
+        prompter.verifyAllConsumed();
+        EXPECT_EQ(editorText(), QStringLiteral("KEEP"));
+        EXPECT_TRUE(form().state().CurrentFile.native().ends_with("prog.asm"));
+    }
 }
 
 } // namespace
