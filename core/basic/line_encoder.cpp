@@ -1,6 +1,7 @@
 #include "basic/line_encoder.h"
 
 #include "basic/basic_chars.h"
+#include "basic/image_bytes.h"
 #include "basic/jump_targets.h"
 #include "basic/line_number.h"
 #include "text/ascii.h"
@@ -14,10 +15,11 @@ namespace kx {
 
 namespace {
 
-constexpr char kBlank = ' ';
-constexpr std::uint8_t kTokenPrefix = 0xFE;       // PC-1360, PC-1475, PC-E500 keywords
-constexpr std::uint8_t kSecondTablePrefix = 0xEF; // the PC-1403's second table
-constexpr std::uint8_t kLineNumberMark = 0x1F;    // a binary line number follows
+using image_bytes::kBlank;
+using image_bytes::kLineNumberMark;
+using image_bytes::kSecondTablePrefix;
+using image_bytes::kTokenPrefix;
+
 // The length byte counts the body and the closing 0x0D.
 constexpr std::size_t kMaxBody = 254;
 // Shorter lines carry no record, only the 0x0D that ends it.

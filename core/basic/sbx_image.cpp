@@ -1,5 +1,7 @@
 #include "basic/sbx_image.h"
 
+#include "basic/image_bytes.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -7,13 +9,14 @@ namespace kx {
 
 namespace {
 
-constexpr char kBlank = ' ';
+using image_bytes::kBlank;
+using image_bytes::kImageEnd;
+using image_bytes::kLineNumberMark;
+using image_bytes::kRecordEnd;
+using image_bytes::kSecondTablePrefix;
+using image_bytes::kTokenPrefix;
+
 constexpr char kCr = '\r';
-constexpr std::uint8_t kTokenPrefix = 0xFE;       // PC-1360, PC-1475, PC-E500 keywords
-constexpr std::uint8_t kSecondTablePrefix = 0xEF; // the PC-1403's second table
-constexpr std::uint8_t kLineNumberMark = 0x1F;    // a binary line number follows
-constexpr std::uint8_t kRecordEnd = 0x0D;
-constexpr std::uint8_t kImageEnd = 0xFF;
 // One-byte models take 0x80 to 0xF7 for tokens; above that only the codes
 // the model's table names.
 constexpr std::uint8_t kFirstOneByteToken = 0x80;

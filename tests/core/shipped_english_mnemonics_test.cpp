@@ -5,6 +5,7 @@
 // description must really be English.
 
 #include "disasm/mnemonic_list.h"
+#include "test_support.h"
 #include "text/file_io.h"
 #include "text/lines.h"
 
@@ -22,30 +23,9 @@
 namespace kx {
 namespace {
 
-std::filesystem::path dataFile(std::string_view name) {
-    return std::filesystem::path(KX_CORE_FIXTURES) / "../../../data" / std::string(name);
-}
-
-std::string readData(std::string_view name) {
-    std::string bytes;
-    const FileResult result = readFileBytes(dataFile(name), bytes);
-    EXPECT_TRUE(result.ok) << name << ": " << result.error;
-    return bytes;
-}
-
-// Every line, the last one included, ends with CR LF, and no CR or LF
-// stands anywhere else.
-void expectCrLfLines(std::string_view name, std::string_view bytes) {
-    ASSERT_FALSE(bytes.empty()) << name;
-    EXPECT_TRUE(bytes.ends_with("\r\n")) << name;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << name << " byte " << i;
-        } else if (bytes[i] == '\n') {
-            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << " byte " << i;
-        }
-    }
-}
+using test::dataFile;
+using test::expectCrLfLines;
+using test::readData;
 
 struct ListPair {
     std::string_view german;

@@ -2,12 +2,12 @@
 
 #include "text/file_io.h"
 
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx::test {
@@ -21,6 +21,32 @@ inline std::string readFixture(const std::filesystem::path& path) {
     const FileResult result = readFileBytes(path, bytes);
     EXPECT_TRUE(result.ok) << path << ": " << result.error;
     return bytes;
+}
+
+// A file of the data folder that ships beside the program.
+inline std::filesystem::path dataFile(std::string_view name) {
+    return std::filesystem::path(KX_CORE_FIXTURES) / "../../../data" / std::string(name);
+}
+
+inline std::string readData(std::string_view name) {
+    std::string bytes;
+    const FileResult result = readFileBytes(dataFile(name), bytes);
+    EXPECT_TRUE(result.ok) << name << ": " << result.error;
+    return bytes;
+}
+
+// Every line, the last one included, ends with CR LF, and no CR or LF
+// stands anywhere else.
+inline void expectCrLfLines(std::string_view name, std::string_view bytes) {
+    ASSERT_FALSE(bytes.empty()) << name;
+    EXPECT_TRUE(bytes.ends_with("\r\n")) << name;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << name << " byte " << i;
+        } else if (bytes[i] == '\n') {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << " byte " << i;
+        }
+    }
 }
 
 // "02 05 37" -> bytes
