@@ -1,27 +1,29 @@
-#include "editor/search_dialogs.h"
-
 #include "app/language_file.h"
 #include "app/message_texts.h"
+#include "editor/search_dialogs.h"
 #include "qt_printers.h"
 #include "scripted_prompter.h"
 #include "text/lines.h"
 
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
-
+#include <QTextBlock>
+#include <QTextDocument>
 #include <array>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
@@ -32,6 +34,23 @@ using kxtest::Answer;
 using kxtest::Buttons;
 using kxtest::ExpectMessage;
 using kxtest::Icon;
+
+// The pointer the program forces on every window, if any.
+std::optional<Qt::CursorShape> overridePointer() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional(cursor->shape()) : std::nullopt;
+}
+
+// The scripted prompter, noting the forced pointer whenever a box comes up.
+class PointerWatchingPrompter : public kxtest::ScriptedPrompter {
+public:
+    Answer message(const QString& text, const QString& caption, Icon icon,
+                   Buttons buttons) override {
+        pointersAtMessages.push_back(overridePointer());
+        return ScriptedPrompter::message(text, caption, icon, buttons);
+    }
+    std::vector<std::optional<Qt::CursorShape>> pointersAtMessages;
+};
 
 // A stand-in for the main window: the editor both dialogs work on, the
 // dialogs themselves, and a prompter that must see exactly the scripted boxes.
@@ -79,7 +98,7 @@ protected:
 
     QWidget window;
     QPlainTextEdit* memo = new QPlainTextEdit(&window);
-    kxtest::ScriptedPrompter prompter;
+    PointerWatchingPrompter prompter;
     MessageTexts texts = MessageTexts::defaults();
     TSuchen search{*memo, prompter, texts, &window};
     TErsetzen replace{*memo, prompter, texts, &window};
@@ -373,6 +392,137 @@ TEST_F(ReplaceDialogTest, ReplaceAllIsUndoneByOneCtrlZ) {
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(memo->toPlainText(), text);
     EXPECT_FALSE(memo->document()->isUndoAvailable());
+}
+
+// What the user looks at in the editor.
+struct View {
+    int anchor = 0;
+    int position = 0;
+    int scroll = 0;
+    bool operator==(const View&) const = default;
+};
+
+void PrintTo(const View& view, std::ostream* out) {
+    *out << "{anchor " << view.anchor << ", caret " << view.position << ", scroll " << view.scroll
+         << "}";
+}
+
+TEST_F(ReplaceDialogTest, UndoingReplaceAllKeepsTheView) {
+    // Scrolled to line 100 with the selection from line 110 on: undo and redo
+    // must not take the user to the last replaced line at the end of the text.
+    QString text;
+    for (int i = 0; i < 300; ++i) {
+        text += QStringLiteral("mov a,%1\n").arg(i);
+    }
+    struct Case {
+        const char* note;
+        QString field;
+        QString replacement;
+        int selectedLines; // from line 110 on; 0: the caret alone
+    };
+    const Case cases[] = {
+        {"same length", "mov", "ldi", 0},        {"a line per match", "mov", "ld^p", 0},
+        {"all lines joined", "^p", " ", 0},      {"occurrences removed", "mov ", "", 0},
+        {"inside a selection", "mov", "ld", 20},
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto view = [this] {
+        return View{memo->textCursor().anchor(), memo->textCursor().position(),
+                    memo->verticalScrollBar()->value()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        setText(text);
+        const int line110 = memo->document()->findBlockByNumber(110).position();
+        const int end = memo->document()->findBlockByNumber(110 + c.selectedLines).position();
+        select(line110 + 2, c.selectedLines == 0 ? 0 : end - line110 - 2);
+        memo->verticalScrollBar()->setValue(100);
+        QApplication::processEvents();
+        const View before = view();
+        ASSERT_EQ(before.scroll, 100);
+
+        typeInto(replace.ed_st, c.field);
+        typeInto(replace.ed_et, c.replacement);
+        prompter.expectMessage(ExpectMessage{QStringLiteral("Fundstellen ersetzt!"), true,
+                                             QStringLiteral("Ersetzen")});
+        replace.replaceAll();
+        QApplication::processEvents();
+        const QString replaced = memo->toPlainText();
+        const View after = view();
+        ASSERT_NE(replaced, text);
+
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(memo->toPlainText(), text);
+        EXPECT_EQ(view(), before);
+
+        memo->redo();
+        QApplication::processEvents();
+        EXPECT_EQ(memo->toPlainText(), replaced);
+        EXPECT_EQ(view(), after);
+        // Still one step each way.
+        memo->undo();
+        QApplication::processEvents();
+        EXPECT_EQ(memo->toPlainText(), text);
+        EXPECT_EQ(view(), before);
+    }
+}
+
+TEST_F(ReplaceDialogTest, ReplaceAllShowsTheWaitPointerWhileItWorks) {
+    std::vector<std::optional<Qt::CursorShape>> whileChanging;
+    QObject::connect(memo->document(), &QTextDocument::contentsChange, &window,
+                     [&whileChanging] { whileChanging.push_back(overridePointer()); });
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "found" : "not found");
+        const QString field = found ? QStringLiteral("mov") : QStringLiteral("xyz");
+        setText(QStringLiteral("mov a\nmov b"));
+        typeInto(replace.ed_st, field);
+        typeInto(replace.ed_et, QStringLiteral("ld"));
+        whileChanging.clear();
+        prompter.pointersAtMessages.clear();
+        expectMessage(found ? QStringLiteral("Es wurden 2 Fundstellen ersetzt!")
+                            : QStringLiteral("Keine Fundstelle!"),
+                      QStringLiteral("Ersetzen"));
+        replace.replaceAll();
+        if (found) {
+            ASSERT_FALSE(whileChanging.empty());
+            for (const auto& pointer : whileChanging) {
+                EXPECT_EQ(pointer, std::optional(Qt::WaitCursor));
+            }
+        }
+        // The message and everything after it see the normal pointer again.
+        ASSERT_EQ(prompter.pointersAtMessages.size(), 1u);
+        EXPECT_EQ(prompter.pointersAtMessages.front(), std::nullopt);
+        EXPECT_EQ(overridePointer(), std::nullopt);
+    }
+}
+
+TEST_F(ReplaceDialogTest, ReplacementKeepsCharactersOutsideTheCodePage) {
+    // The engine sees them as "?"; the editor gets the characters typed.
+    struct Case {
+        bool all;
+        QString text;
+        QString result;
+    };
+    const Case cases[] = {
+        {true, "LD A\nLD B", "\u4e2d? A\n\u4e2d? B"},
+        {false, "LD A\nLD B", "\u4e2d? A\nLD B"},
+    };
+    replace.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all ? "replace all" : "replace");
+        setText(c.text);
+        select(0, 0);
+        typeInto(replace.ed_st, QStringLiteral("LD"));
+        replace.ed_et->setText(QStringLiteral("\u4e2d?")); // no key types it here
+        if (c.all) {
+            expectMessage(QStringLiteral("Es wurden 2 Fundstellen ersetzt!"),
+                          QStringLiteral("Ersetzen"));
+        }
+        QTest::mouseClick(c.all ? replace.Button3 : replace.Button2, Qt::LeftButton);
+        EXPECT_EQ(memo->toPlainText(), c.result);
+    }
 }
 
 TEST_F(ReplaceDialogTest, ReplaceAllKeepsCharactersOutsideTheCodePage) {
