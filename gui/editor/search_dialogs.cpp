@@ -83,6 +83,15 @@ SearchDialogBase::SearchDialogBase(const QString& name, QPlainTextEdit& editor, 
     auto* directions = new QVBoxLayout(directionGroup);
     directions->addWidget(rb_auf);
     directions->addWidget(rb_ab);
+    // Tab enters the direction group at the chosen direction; the arrow keys
+    // move within it.
+    const auto tabToChecked = [this] {
+        for (QRadioButton* radio : {rb_auf, rb_ab}) {
+            radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    };
+    connect(rb_auf, &QRadioButton::toggled, this, tabToChecked);
+    tabToChecked();
 }
 
 void SearchDialogBase::arrange(QLabel* extraLabel, QLineEdit* extraField,

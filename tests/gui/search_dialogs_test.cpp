@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -309,6 +311,177 @@ TEST_F(SearchDialogTest, EveryActivationSelectsTheSearchText) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &search; }));
     EXPECT_EQ(search.ed_st->selectedText(), QStringLiteral("LOOP"));
     EXPECT_TRUE(search.ed_st->hasFocus());
+}
+
+// The dialogs over a window whose menu bar has the main window's titles, so
+// that several of the dialogs' "&" letters are also menu letters.
+class DialogKeysTest : public DialogFixture {
+protected:
+    DialogKeysTest() {
+        auto* bar = new QMenuBar(&window);
+        for (const char* title : {"&Datei", "&Bearbeiten", "&Suchen", "&Assembler", "&Extras"}) {
+            bar->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("entry"));
+        }
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    ~DialogKeysTest() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    }
+
+    // Shows the dialog as the active window, with the focus in its search field.
+    void activate(SearchDialogBase& dialog) {
+        // From the main window, as the user opens the dialogs.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }));
+        dialog.showDialog();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        ASSERT_TRUE(dialog.ed_st->hasFocus());
+    }
+};
+
+TEST_F(DialogKeysTest, AltLettersWorkTheDialogNotTheMenus) {
+    setText(QStringLiteral("LD A\nLD B"));
+    struct Case {
+        const char* note;
+        SearchDialogBase* dialog;
+        Qt::Key key;
+        std::function<bool()> done; // what the letter does in the dialog
+        const char* message;        // the box it brings up, if any
+    };
+    const auto hidden = [](QWidget* w) { return [w] { return !w->isVisible(); }; };
+    const auto focused = [](QWidget* w) { return [w] { return w->hasFocus(); }; };
+    const Case cases[] = {
+        {"TSuchen: &Abbrechen", &search, Qt::Key_A, hidden(&search), nullptr},
+        {"TSuchen: A&ufw\u00e4rts", &search, Qt::Key_U,
+         [this] { return search.rb_auf->isChecked(); }, nullptr},
+        {"TErsetzen: Abb&rechen", &replace, Qt::Key_R, hidden(&replace), nullptr},
+        {"TErsetzen: &Suchen", &replace, Qt::Key_S,
+         [this] { return selectedText() == QStringLiteral("LD"); }, nullptr},
+        {"TErsetzen: &Alle ersetzen", &replace, Qt::Key_A,
+         [this] { return memo->toPlainText() == QStringLiteral("X A\nX B"); },
+         "Es wurden 2 Fundstellen ersetzt!"},
+        {"TErsetzen: &Gro\u00df-/Kleinschreibung", &replace, Qt::Key_G,
+         [this] { return replace.cb_gk->isChecked(); }, nullptr},
+        {"TErsetzen: Suchen &nach", &replace, Qt::Key_N, focused(replace.ed_st), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        setText(QStringLiteral("LD A\nLD B"));
+        select(0, 0);
+        activate(*c.dialog);
+        typeInto(c.dialog->ed_st, QStringLiteral("ld"));
+        typeInto(replace.ed_et, QStringLiteral("X"));
+        setOptions(*c.dialog, false, false, false);
+        if (c.key == Qt::Key_N) {
+            c.dialog->cb_wort->setFocus();
+        }
+        if (c.message) {
+            expectMessage(QString::fromUtf8(c.message), QStringLiteral("Ersetzen"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(c.done));
+        EXPECT_EQ(c.dialog->ed_st->text(), QStringLiteral("ld")); // nothing typed
+        prompter.verifyAllConsumed();
+        c.dialog->hide();
+    }
+}
+
+TEST_F(DialogKeysTest, ALetterUsedTwiceMovesTheFocusBetweenItsOwners) {
+    // "Ganzes &Wort" and "&Weitersuchen"; "&Ersetzen durch:" and "&Ersetzen".
+    struct Case {
+        SearchDialogBase* dialog;
+        Qt::Key key;
+        QWidget* first;
+        QWidget* second;
+    };
+    const Case cases[] = {
+        {&search, Qt::Key_W, search.cb_wort, search.Button1},
+        {&replace, Qt::Key_E, replace.ed_et, replace.Button2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        activate(*c.dialog);
+        typeInto(c.dialog->ed_st, QStringLiteral("LD"));
+        for (QWidget* expected : {c.first, c.second, c.first}) {
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), expected);
+        }
+        EXPECT_FALSE(c.dialog->cb_wort->isChecked()); // focused, not pressed
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        c.dialog->hide();
+    }
+}
+
+TEST_F(DialogKeysTest, OtherLettersStillOpenTheMenus) {
+    activate(replace);
+    QTest::keyClick(replace.ed_st, Qt::Key_D, Qt::AltModifier);
+    const QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->parentWidget()->window(), &window);
+}
+
+TEST_F(DialogKeysTest, DisabledButtonsKeepTheirLetters) {
+    // Nothing to search for: "&Suchen" is disabled, and Alt+S does nothing.
+    activate(replace);
+    ASSERT_FALSE(replace.Button1->isEnabled());
+    QTest::keyClick(replace.ed_st, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(replace.ed_st->hasFocus());
+    EXPECT_EQ(replace.ed_st->text(), QString());
+}
+
+TEST_F(DialogKeysTest, TabGoesFromTheFieldsToTheOptionsToTheButtons) {
+    struct Case {
+        SearchDialogBase* dialog;
+        bool upwards;
+        std::vector<QWidget*> order; // from the search field on
+    };
+    const Case cases[] = {
+        {&search,
+         false,
+         {search.ed_st, search.cb_gk, search.cb_wort, search.rb_ab, search.Button1,
+          search.Button2}},
+        {&replace,
+         false,
+         {replace.ed_st, replace.ed_et, replace.cb_gk, replace.cb_wort, replace.rb_ab,
+          replace.Button1, replace.Button2, replace.Button3, replace.Button4}},
+        // The direction group is entered at the chosen direction.
+        {&replace,
+         true,
+         {replace.ed_st, replace.ed_et, replace.cb_gk, replace.cb_wort, replace.rb_auf,
+          replace.Button1, replace.Button2, replace.Button3, replace.Button4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString() + (c.upwards ? " upwards" : ""));
+        setOptions(*c.dialog, false, false, c.upwards);
+        activate(*c.dialog);
+        typeInto(c.dialog->ed_st, QStringLiteral("LD")); // the buttons take part
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (std::size_t i = 1; i <= c.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        QStringList expected;
+        for (const QWidget* w : c.order) {
+            expected.append(w->objectName());
+        }
+        expected.append(expected.front()); // and round again
+        EXPECT_EQ(visited, expected);
+        c.dialog->hide();
+    }
+}
+
+TEST_F(DialogKeysTest, TextTabReplacementFillsBothFields) {
+    activate(replace);
+    QTest::keyClicks(replace.ed_st, QStringLiteral("mov"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ld"));
+    EXPECT_EQ(replace.ed_st->text(), QStringLiteral("mov"));
+    EXPECT_EQ(replace.ed_et->text(), QStringLiteral("ld"));
 }
 
 TEST_F(SearchDialogTest, EscapeAndCancelHide) {
