@@ -5,6 +5,7 @@
 #include "text/cp1252.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,7 +14,6 @@
 #include <QRegion>
 #include <QTextBlock>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -123,9 +123,13 @@ void TColorMemo::setRedrawAlways(bool on) {
     }
 }
 
-void TColorMemo::setColorLimMax(int count) { events_.ColorLimMax = std::max(count, 0); }
+void TColorMemo::setColorLimMax(int count) {
+    events_.ColorLimMax = std::max(count, 0);
+}
 
-void TColorMemo::setOnDraw(TDrawEvent handler) { events_.OnDraw = std::move(handler); }
+void TColorMemo::setOnDraw(TDrawEvent handler) {
+    events_.OnDraw = std::move(handler);
+}
 
 void TColorMemo::setOnDrawKey(DrawKeyHandler handler) {
     onDrawKey_ = std::move(handler);
@@ -133,8 +137,13 @@ void TColorMemo::setOnDrawKey(DrawKeyHandler handler) {
 }
 
 void TColorMemo::drawKeywordBold(QPainter& painter, const KeyDraw& key) {
+    // A font chosen with a named style ("Book") picks its face by that name
+    // and ignores the weight: ask for the bold face of the family instead,
+    // slanted as the face in use is.
     QFont bold = key.font;
-    bold.setBold(true);
+    bold.setStyle(QFontInfo(key.font).style());
+    bold.setStyleName(QString());
+    bold.setWeight(QFont::Bold);
     // A proportional bold face is wider than the regular one; tighten it so
     // the keyword keeps the place Qt laid out for it.
     const qreal width = QFontMetricsF(bold).horizontalAdvance(key.text);
@@ -157,7 +166,9 @@ int TColorMemo::caretColumn() const {
     return start - document()->findBlock(start).position();
 }
 
-int TColorMemo::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+int TColorMemo::firstVisibleLine() const {
+    return firstVisibleBlock().blockNumber();
+}
 
 void TColorMemo::paintColors(bool currentLineOnly) {
     if (!currentLineOnly) {
@@ -427,8 +438,9 @@ void TColorMemo::paintRuns(const QRegion& region) {
                 piece.start = a;
                 piece.end = b;
                 piece.line = n;
-                piece.rect = QRectF(std::min(x1, x2), visual.y(), std::abs(x2 - x1), visual.height())
-                                 .translated(origin);
+                piece.rect =
+                    QRectF(std::min(x1, x2), visual.y(), std::abs(x2 - x1), visual.height())
+                        .translated(origin);
                 piece.color = fromRgb(run->rgb);
                 piece.kind = run->kind;
                 piece.key = run->bold;
@@ -469,7 +481,8 @@ void TColorMemo::paintBlock(QPainter& painter,
         } else if (!selection.cursor.hasSelection() &&
                    selection.format.hasProperty(QTextFormat::FullWidthSelection) &&
                    block.contains(selection.cursor.position())) {
-            const QTextLine line = layout->lineForTextPosition(selection.cursor.position() - blockPos);
+            const QTextLine line =
+                layout->lineForTextPosition(selection.cursor.position() - blockPos);
             range.start = line.textStart();
             range.length = line.textLength();
             if (range.start + range.length == blockLength - 1) {
@@ -507,9 +520,9 @@ void TColorMemo::paintBlock(QPainter& painter,
         if (line.isValid()) {
             const QPointF origin = shown.offset + layout->position();
             const qreal x = line.cursorToX(caret) + origin.x();
-            const QRect caretRect = QRectF(x - 1, origin.y() + line.y(), cursorWidth() + 2,
-                                           line.height())
-                                        .toAlignedRect();
+            const QRect caretRect =
+                QRectF(x - 1, origin.y() + line.y(), cursorWidth() + 2, line.height())
+                    .toAlignedRect();
             if (dirty.intersects(caretRect)) {
                 dirty += region.intersected(caretRect);
             }
