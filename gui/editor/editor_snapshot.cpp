@@ -1,5 +1,6 @@
 #include "editor/editor_snapshot.h"
 
+#include "editor/line_bytes.h"
 #include "editor/memo_positions.h"
 #include "text/cp1252.h"
 
@@ -17,8 +18,7 @@
 namespace kx {
 
 char snapshotByte(QChar c) {
-    const int byte = unicodeToCp1252(c.unicode());
-    return byte < 0 ? '?' : static_cast<char>(byte);
+    return lineByte(c);
 }
 
 namespace {
