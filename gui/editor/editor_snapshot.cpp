@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -69,14 +68,19 @@ QString editorText(std::string_view bytes, QStringView questionMarks) {
 }
 
 EditorSnapshot::EditorSnapshot(const QTextDocument& document) {
-    text.reserve(static_cast<std::size_t>(document.characterCount() + document.blockCount()));
+    // The document's characters in one piece, a paragraph separator between
+    // lines: much quicker than a string per line on a long text.
+    const QString raw = document.toRawText();
+    text.reserve(static_cast<std::size_t>(raw.size() + document.blockCount()));
     lineStarts.reserve(static_cast<std::size_t>(document.blockCount()));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) {
+    lineStarts.push_back(0);
+    for (const QChar c : raw) {
+        if (c == QChar::ParagraphSeparator) {
             text += "\r\n";
+            lineStarts.push_back(text.size());
+        } else {
+            text += lineByte(c);
         }
-        lineStarts.push_back(text.size());
-        appendSnapshotBytes(block.text(), text);
     }
 }
 
