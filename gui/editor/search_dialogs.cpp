@@ -7,7 +7,6 @@
 #include "editor/dialog_mnemonics.h"
 #include "editor/editor_snapshot.h"
 #include "editor/memo_positions.h"
-#include "text/cp1252.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -22,12 +21,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <string_view>
 
 namespace kx {
 namespace {
