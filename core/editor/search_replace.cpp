@@ -186,38 +186,49 @@ ReplaceAllResult replaceAll(std::string_view text, std::size_t selStart, std::si
     }
     const std::string_view work = text.substr(result.start, result.end - result.start);
     const std::string pattern = searchPattern(searchField, options.caseSensitive);
-    const std::string replacement = replacementText(replaceField, EscapeForms::LowerAndUpper);
+    result.replacement = replacementText(replaceField, EscapeForms::LowerAndUpper);
+    result.matchLength = pattern.size();
     const std::size_t length = pattern.size();
 
-    std::string out;
-    std::size_t p = 0;
     if (length > 0) {
+        std::size_t p = 0;
         while (p + length <= work.size()) {
             // Word ends are judged on the text as it was, so an earlier
             // replacement never decides whether a later occurrence counts.
             if (equalAt(work, p, pattern, options.caseSensitive) &&
                 (!options.wholeWord ||
                  (nonWordBefore(work, p) && nonWordAfter(work, p + length)))) {
-                out += replacement;
+                result.matches.push_back(result.start + p);
                 p += length;
-                ++result.count;
             } else {
-                out += work[p];
                 ++p;
             }
         }
     }
+    result.count = static_cast<int>(result.matches.size());
     if (result.count == 0) {
         result.selStart = result.start;
         result.selLength = result.end - result.start;
         return result;
     }
-    out.append(work.substr(p));
-    const std::size_t newSize = text.size() - work.size() + out.size();
-    result.text = std::move(out);
+    const std::size_t newSize = text.size() - result.matches.size() * length +
+                                result.matches.size() * result.replacement.size();
     result.selStart = std::min(caret, newSize);
     result.selLength = 0;
     return result;
+}
+
+std::string applyReplaceAll(std::string_view text, const ReplaceAllResult& result) {
+    std::string out;
+    out.reserve(text.size() + result.matches.size() * result.replacement.size());
+    std::size_t from = 0;
+    for (const std::size_t at : result.matches) {
+        out.append(text.substr(from, at - from));
+        out += result.replacement;
+        from = at + result.matchLength;
+    }
+    out.append(text.substr(std::min(from, text.size())));
+    return out;
 }
 
 std::optional<LabelSearch> labelSearch(std::string_view text, std::size_t caret) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx {
 
@@ -77,10 +78,14 @@ std::optional<ReplaceEdit> replaceOnce(std::string_view text, std::size_t selSta
 struct ReplaceAllResult {
     int count = 0;
     // The searched range: the selection, or the whole text without one.
-    // When count > 0 it is to be replaced by `text`.
     std::size_t start = 0;
     std::size_t end = 0;
-    std::string text;
+    // Where the replaced occurrences start, ascending and never overlapping;
+    // each is `matchLength` characters long and becomes `replacement`. The
+    // editor changes only these, so everything between them stays as it is.
+    std::vector<std::size_t> matches;
+    std::size_t matchLength = 0;
+    std::string replacement;
     // The selection afterwards: the caret at the old selection start after
     // replacing; the searched range selected when nothing was found.
     std::size_t selStart = 0;
@@ -90,10 +95,14 @@ struct ReplaceAllResult {
 // "&Alle ersetzen" left to right inside the selection (the whole text without
 // one). The search goes on behind each inserted replacement, so a replacement
 // that contains the search text is never searched again. With whole words
-// the ends of the searched range count as non-word characters.
+// the ends of the searched range count as non-word characters. One pass over
+// the range, whatever the number of occurrences.
 ReplaceAllResult replaceAll(std::string_view text, std::size_t selStart, std::size_t selLength,
                             std::string_view searchField, std::string_view replaceField,
                             const SearchOptions& options);
+
+// `text` with the occurrences of `result` replaced.
+std::string applyReplaceAll(std::string_view text, const ReplaceAllResult& result);
 
 struct LabelSearch {
     std::string searchText;         // the label followed by ":", for the search field

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QRectF>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -4,13 +4,15 @@
 #include "app/message_texts.h"
 #include "app/prompter.h"
 #include "app/text_bridge.h"
+#include "editor/dialog_mnemonics.h"
+#include "editor/editor_snapshot.h"
 #include "editor/memo_positions.h"
-#include "text/cp1252.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,114 +21,21 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <string_view>
-
 namespace kx {
 namespace {
 
-// One byte for every Qt character, so that the engine's positions and the
-// editor's differ by the line breaks only; a character that Windows-1252
-// cannot hold (and each half of a surrogate pair) reads as "?".
-char snapshotByte(QChar c) {
-    const int byte = unicodeToCp1252(c.unicode());
-    return byte < 0 ? '?' : static_cast<char>(byte);
-}
-
-std::string snapshotBytes(QStringView text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar c : text) {
-        bytes += snapshotByte(c);
-    }
-    return bytes;
-}
-
-// The editor text as the engine reads it: its lines joined by CR LF.
-std::string editorSnapshot(const QTextDocument& document) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(document.characterCount() + document.blockCount()));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) {
-            text += "\r\n";
-        }
-        text += snapshotBytes(block.text());
-    }
-    return text;
-}
-
-// Engine text back to editor text: CR LF is one line break. Each "?" takes
-// the next character of `questionMarks` while there is one, so characters
-// the code page cannot hold survive when the text around them is rewritten.
-QString editorText(std::string_view bytes, QStringView questionMarks = {}) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    qsizetype next = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            text += u'\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-                ++i;
-            }
-        } else if (c == '?' && next < questionMarks.size()) {
-            text += questionMarks[next++];
-        } else {
-            text += QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<unsigned char>(c))));
-        }
-    }
-    return text;
-}
-
-// The characters of [from, to) (Qt positions) that the snapshot wrote as "?".
-QString questionMarkSources(const QTextDocument& document, int from, int to) {
-    QString sources;
-    for (int p = from; p < to; ++p) {
-        const QChar c = document.characterAt(p);
-        if (c != QChar::ParagraphSeparator && snapshotByte(c) == '?') {
-            sources += c;
-        }
-    }
-    return sources;
-}
-
-struct CoreSelection {
-    std::size_t start = 0;
-    std::size_t length = 0;
+// The wait pointer for as long as it lives, over every window of the program.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-CoreSelection coreSelection(const QPlainTextEdit& editor) {
-    const MemoPositions positions(editor);
-    const QTextCursor cursor = editor.textCursor();
-    const int start = positions.toCore(cursor.selectionStart());
-    const int end = positions.toCore(cursor.selectionEnd());
-    return {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
-}
-
-void selectCore(QPlainTextEdit& editor, std::size_t start, std::size_t length) {
-    const MemoPositions positions(editor);
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(positions.toQt(static_cast<int>(start)));
-    cursor.setPosition(positions.toQt(static_cast<int>(start + length)), QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
-    editor.ensureCursorVisible();
-}
-
-// Replaces [start, end) (engine positions) as one undo step.
-void replaceCore(QPlainTextEdit& editor, std::size_t start, std::size_t end, const QString& text) {
-    const MemoPositions positions(editor);
-    QTextCursor cursor(editor.document());
-    cursor.setPosition(positions.toQt(static_cast<int>(start)));
-    cursor.setPosition(positions.toQt(static_cast<int>(end)), QTextCursor::KeepAnchor);
-    cursor.beginEditBlock();
-    cursor.insertText(text);
-    cursor.endEditBlock();
-}
 
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -170,6 +79,15 @@ SearchDialogBase::SearchDialogBase(const QString& name, QPlainTextEdit& editor, 
     auto* directions = new QVBoxLayout(directionGroup);
     directions->addWidget(rb_auf);
     directions->addWidget(rb_ab);
+    // Tab enters the direction group at the chosen direction; the arrow keys
+    // move within it.
+    const auto tabToChecked = [this] {
+        for (QRadioButton* radio : {rb_auf, rb_ab}) {
+            radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    };
+    connect(rb_auf, &QRadioButton::toggled, this, tabToChecked);
+    tabToChecked();
 }
 
 void SearchDialogBase::arrange(QLabel* extraLabel, QLineEdit* extraField,
@@ -204,6 +122,21 @@ void SearchDialogBase::arrange(QLabel* extraLabel, QLineEdit* extraField,
     layout->addLayout(right);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Tab follows what a user fills in: the search text, the replacement,
+    // then the options and the buttons.
+    QList<QWidget*> tabOrder{ed_st};
+    if (extraField) {
+        tabOrder.append(extraField);
+    }
+    tabOrder.append({cb_gk, cb_wort, rb_auf, rb_ab});
+    for (QPushButton* button : buttons) {
+        tabOrder.append(button);
+    }
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    }
+    new DialogMnemonics(*this);
+
     const QList<QPushButton*> guarded(needText);
     const auto follow = [guarded](const QString& text) {
         for (QPushButton* button : guarded) {
@@ -229,7 +162,7 @@ SearchOptions SearchDialogBase::options() const {
 }
 
 bool SearchDialogBase::findInEditor(const std::string& caption, const std::string& notFound) {
-    const std::string text = editorSnapshot(*editor_.document());
+    const std::string text = EditorSnapshot(*editor_.document()).text;
     const CoreSelection selection = coreSelection(editor_);
     const std::optional<TextMatch> match =
         findText(text, selection.start, selection.length, snapshotBytes(ed_st->text()), options());
@@ -317,7 +250,7 @@ void TSuchen::findNext() {
 }
 
 void TSuchen::labelSearch() {
-    const std::string text = editorSnapshot(*editor_.document());
+    const std::string text = EditorSnapshot(*editor_.document()).text;
     const MemoPositions positions(editor_);
     const std::optional<LabelSearch> search = kx::labelSearch(
         text, static_cast<std::size_t>(positions.toCore(editor_.textCursor().position())));
@@ -373,7 +306,7 @@ bool TErsetzen::find() {
 }
 
 void TErsetzen::replace() {
-    const std::string text = editorSnapshot(*editor_.document());
+    const std::string text = EditorSnapshot(*editor_.document()).text;
     const CoreSelection selection = coreSelection(editor_);
     const std::optional<ReplaceEdit> edit =
         replaceOnce(text, selection.start, selection.length, snapshotBytes(ed_st->text()),
@@ -383,37 +316,35 @@ void TErsetzen::replace() {
         inform(texts_.ReplaceNotFound, texts_.ReplaceCaption);
         return;
     }
-    replaceCore(editor_, edit->start, edit->end, editorText(edit->text));
+    replaceCore(editor_, edit->start, edit->end,
+                editorText(edit->text, questionMarkSources(ed_et->text())));
     selectCore(editor_, edit->selStart, edit->selLength);
 }
 
 void TErsetzen::replaceAll() {
-    const std::string text = editorSnapshot(*editor_.document());
-    const CoreSelection selection = coreSelection(editor_);
-    const std::string search = snapshotBytes(ed_st->text());
-    const std::string replacement = snapshotBytes(ed_et->text());
-    const ReplaceAllResult result =
-        kx::replaceAll(text, selection.start, selection.length, search, replacement, options());
+    ReplaceAllResult result;
+    {
+        const BusyCursor busy;
+        const EditorSnapshot snapshot(*editor_.document());
+        const CoreSelection selection = coreSelection(editor_);
+        const QString replacement = ed_et->text();
+        result =
+            kx::replaceAll(snapshot.text, selection.start, selection.length,
+                           snapshotBytes(ed_st->text()), snapshotBytes(replacement), options());
+        if (result.count > 0) {
+            // Only the occurrences change, so what the code page cannot hold
+            // elsewhere stays untouched; the replacement's own such
+            // characters are put back in place of their "?".
+            replaceOccurrences(editor_, snapshot, result.matches, result.matchLength,
+                               editorText(result.replacement, questionMarkSources(replacement)),
+                               result.selStart);
+        }
+    }
     if (result.count == 0) {
         selectCore(editor_, result.selStart, result.selLength);
         inform(texts_.ReplaceNotFound, texts_.ReplaceCaption);
         return;
     }
-    // The whole searched range is rewritten. When neither field holds a "?",
-    // every "?" of the new text is one of the old range, in the same order,
-    // so the characters the snapshot could not hold are put back.
-    QString keep;
-    if (search.find('?') == std::string::npos && replacement.find('?') == std::string::npos) {
-        const MemoPositions positions(editor_);
-        keep =
-            questionMarkSources(*editor_.document(), positions.toQt(static_cast<int>(result.start)),
-                                positions.toQt(static_cast<int>(result.end)));
-        if (std::count(result.text.begin(), result.text.end(), '?') != keep.size()) {
-            keep.clear();
-        }
-    }
-    replaceCore(editor_, result.start, result.end, editorText(result.text, keep));
-    selectCore(editor_, result.selStart, result.selLength);
     inform(texts_.ReplacedPrefix + ' ' + std::to_string(result.count) + ' ' + texts_.ReplacedSuffix,
            texts_.ReplaceCaption);
 }

@@ -3,7 +3,6 @@
 #include "editor/search_replace.h"
 
 #include <QDialog>
-
 #include <initializer_list>
 #include <string>
 
@@ -50,8 +49,10 @@ protected:
                      const MessageTexts& texts, QWidget* parent);
 
     // Lays the dialog out: the search row, an optional second field row, the
-    // options, and the buttons in a column on the right. `needText` are the
-    // buttons that stay disabled while the search field is empty.
+    // options, and the buttons in a column on the right, with Tab in that
+    // order, and makes the dialog's "&" letters its own while it has the
+    // focus. `needText` are the buttons that stay disabled while the search
+    // field is empty.
     void arrange(QLabel* extraLabel, QLineEdit* extraField,
                  std::initializer_list<QPushButton*> buttons,
                  std::initializer_list<QPushButton*> needText);
@@ -122,7 +123,9 @@ public:
     // one, and selects the inserted text.
     void replace();
     // Replaces every occurrence inside the selection, or in the whole text
-    // without one, as a single undo step, and reports the count.
+    // without one, as a single undo step, and reports the count. The wait
+    // pointer shows while it works; undoing the step brings back the
+    // selection and the scroll position it started from.
     void replaceAll();
     // Whether the last find of this dialog selected a match.
     bool found() const { return found_; }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -215,14 +216,58 @@ TEST(ReplaceAll, Cases) {
         const ReplaceAllResult r =
             replaceAll(c.text, c.selStart, c.selLength, c.field, c.replacement, c.options);
         EXPECT_EQ(r.count, c.count);
-        const std::string after =
-            r.count > 0 ? apply(c.text, r.start, r.end, r.text) : std::string(c.text);
+        const std::string after = r.count > 0 ? applyReplaceAll(c.text, r) : std::string(c.text);
         EXPECT_EQ(after, c.result);
         if (r.count > 0) {
             EXPECT_EQ(r.selStart, c.selStart); // the caret at the old selection start
             EXPECT_EQ(r.selLength, 0u);
         }
     }
+}
+
+TEST(ReplaceAll, ListsOnlyTheOccurrences) {
+    // The editor rewrites these places and nothing else.
+    struct Case {
+        std::string_view note;
+        std::string_view text;
+        std::size_t selStart;
+        std::size_t selLength;
+        std::string_view field;
+        std::string_view replacement;
+        SearchOptions options;
+        std::vector<std::size_t> matches;
+        std::size_t matchLength;
+        std::string_view inserted;
+    };
+    const std::array cases = {
+        Case{"one per line", "mov a\r\nMOV b\r\nx", 0, 0, "mov", "ld", kDown, {0, 7}, 3, "ld"},
+        Case{"line breaks inside", "A\r\nB\r\nC", 0, 0, "^p", "^t", kDown, {1, 4}, 2, "\t"},
+        Case{"inside the selection", "LD LD LD", 2, 6, "LD", "", kDown, {3, 6}, 2, ""},
+        Case{"behind a skipped replacement", "LDLD", 0, 0, "ld", "LDLD", kDown, {0, 2}, 2, "LDLD"},
+        Case{"nothing", "ABC", 0, 0, "X", "Y", kDown, {}, 1, "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.note));
+        const ReplaceAllResult r =
+            replaceAll(c.text, c.selStart, c.selLength, c.field, c.replacement, c.options);
+        EXPECT_EQ(r.matches, c.matches);
+        EXPECT_EQ(r.count, static_cast<int>(c.matches.size()));
+        EXPECT_EQ(r.matchLength, c.matchLength);
+        EXPECT_EQ(r.replacement, c.inserted);
+    }
+}
+
+TEST(ReplaceAll, EveryLineOfALongText) {
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        text += "mov a\r\n";
+        expected += "ld a\r\n";
+    }
+    const ReplaceAllResult r = replaceAll(text, 5, 0, "MOV", "ld", kDown);
+    EXPECT_EQ(r.count, 20000);
+    EXPECT_EQ(applyReplaceAll(text, r), expected);
+    EXPECT_EQ(r.selStart, 5u);
 }
 
 TEST(ReplaceAll, SelectionWhenNothingIsFound) {
@@ -239,7 +284,7 @@ TEST(ReplaceAll, SelectionWhenNothingIsFound) {
 TEST(ReplaceAll, CaretStaysInsideAShorterText) {
     const ReplaceAllResult r = replaceAll("AAAA", 4, 0, "a", "", kDown);
     EXPECT_EQ(r.count, 4);
-    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(applyReplaceAll("AAAA", r), "");
     EXPECT_EQ(r.selStart, 0u);
 }
 

@@ -1,7 +1,5 @@
 #include "editor/color_memo.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -9,10 +7,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextEdit>
 #include <QTextBlock>
-
+#include <QTextEdit>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +38,15 @@ protected:
     }
     void TearDown() override { QApplication::setCursorFlashTime(flashTime_); }
 
-    static std::unique_ptr<TColorMemo> makeMemo(const QString& text, QSize size = {480, 300},
-                                                const QString& family = QStringLiteral(
-                                                    "DejaVu Sans Mono")) {
+    static std::unique_ptr<TColorMemo>
+    makeMemo(const QString& text, QSize size = {480, 300},
+             const QString& family = QStringLiteral("DejaVu Sans Mono"),
+             const QString& styleName = {}) {
         auto memo = std::make_unique<TColorMemo>();
         QFont font(family);
+        if (!styleName.isEmpty()) {
+            font.setStyleName(styleName); // as the font dialog sets it
+        }
         font.setPixelSize(15);
         font.setStyleStrategy(QFont::NoSubpixelAntialias);
         memo->setFont(font);
@@ -95,7 +97,8 @@ protected:
         return at;
     }
 
-    static int count(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test) {
+    static int count(const QImage& image, const QRect& rect,
+                     const std::function<bool(QRgb)>& test) {
         int n = 0;
         const QRect area = rect.intersected(image.rect());
         for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -156,9 +159,10 @@ TColorMemo::LineRange visibleLines(const TColorMemo& memo) {
 QString longSource(int lines) {
     QString text;
     for (int i = 0; i < lines; ++i) {
-        text += QStringLiteral("L%1: LIA %1 ; comment %1 with a tail long enough to scroll it sideways "
-                               "in a narrow editor\n")
-                    .arg(i);
+        text +=
+            QStringLiteral("L%1: LIA %1 ; comment %1 with a tail long enough to scroll it sideways "
+                           "in a narrow editor\n")
+                .arg(i);
     }
     return text;
 }
@@ -183,18 +187,22 @@ TEST_F(ColorMemoTest, RepaintScopeFollowsTheEdit) {
         {"paste two characters",
          [](TColorMemo&) { QApplication::clipboard()->setText(QStringLiteral("AB")); },
          key(Qt::Key_V, Qt::ControlModifier), false},
-        {"type over a selection", [](TColorMemo& m) { setCaret(m, m.textCursor().position() + 2,
-                                                               m.textCursor().position()); },
+        {"type over a selection",
+         [](TColorMemo& m) {
+             setCaret(m, m.textCursor().position() + 2, m.textCursor().position());
+         },
          key(Qt::Key_X), false},
         {"type with RedrawAlways", [](TColorMemo& m) { m.setRedrawAlways(true); }, key(Qt::Key_X),
          false},
-        {"Right with a selection", [](TColorMemo& m) { setCaret(m, m.textCursor().position() + 2,
-                                                                m.textCursor().position()); },
+        {"Right with a selection",
+         [](TColorMemo& m) {
+             setCaret(m, m.textCursor().position() + 2, m.textCursor().position());
+         },
          key(Qt::Key_Right), false},
         {"Shift released", none,
          [](TColorMemo& m) { QTest::keyRelease(&m, Qt::Key_Shift, Qt::NoModifier); }, false},
-        {"scroll down",
-         none, [](TColorMemo& m) { m.verticalScrollBar()->setValue(m.verticalScrollBar()->value() + 4); },
+        {"scroll down", none,
+         [](TColorMemo& m) { m.verticalScrollBar()->setValue(m.verticalScrollBar()->value() + 4); },
          false},
         {"scroll right", none, [](TColorMemo& m) { m.horizontalScrollBar()->setValue(40); }, false},
     };
@@ -283,37 +291,43 @@ const QString kColourSource = QStringLiteral("START: LIA 5 ; load it\n"
                                              "plain words here\n");
 
 TEST_F(ColorMemoTest, KeywordsBoldInTheirColourCommentsGreenPlainTextBlack) {
-    auto memo = makeMemo(kColourSource);
-    const QRect keyword = charsRect(*memo, position(*memo, "LIA"), 3);
-    const QRect directive = charsRect(*memo, position(*memo, "ORG"), 3);
-    const QRect comment = charsRect(*memo, position(*memo, "; load it"), 9);
-    const QRect string = charsRect(*memo, position(*memo, "\"TEXT\""), 6);
-    const QRect plain = charsRect(*memo, position(*memo, "plain words"), 11);
-    const QRect number = charsRect(*memo, position(*memo, "5 ;"), 1);
-    const QImage bold = shot(*memo);
+    // A font chosen with a named style ("Book") as well: such a style picks
+    // its face by name, whatever weight is asked for.
+    for (const char* styleName : {"", "Book"}) {
+        SCOPED_TRACE(styleName);
+        auto memo = makeMemo(kColourSource, {480, 300}, QStringLiteral("DejaVu Sans Mono"),
+                             QString::fromLatin1(styleName));
+        const QRect keyword = charsRect(*memo, position(*memo, "LIA"), 3);
+        const QRect directive = charsRect(*memo, position(*memo, "ORG"), 3);
+        const QRect comment = charsRect(*memo, position(*memo, "; load it"), 9);
+        const QRect string = charsRect(*memo, position(*memo, "\"TEXT\""), 6);
+        const QRect plain = charsRect(*memo, position(*memo, "plain words"), 11);
+        const QRect number = charsRect(*memo, position(*memo, "5 ;"), 1);
+        const QImage bold = shot(*memo);
 
-    EXPECT_GT(countColor(bold, comment, kGreen), 20);
-    EXPECT_EQ(count(bold, comment, isDarkGray), 0);
-    EXPECT_GT(countColor(bold, string, kRed), 10);
-    EXPECT_GT(countColor(bold, directive, kBlue), 10);
-    for (const QRect& black : {plain, number, keyword}) {
-        EXPECT_GT(count(bold, black, isDarkGray), 10);
-        EXPECT_EQ(count(bold, black, isChromatic), 0);
-    }
+        EXPECT_GT(countColor(bold, comment, kGreen), 20);
+        EXPECT_EQ(count(bold, comment, isDarkGray), 0);
+        EXPECT_GT(countColor(bold, string, kRed), 10);
+        EXPECT_GT(countColor(bold, directive, kBlue), 10);
+        for (const QRect& black : {plain, number, keyword}) {
+            EXPECT_GT(count(bold, black, isDarkGray), 10);
+            EXPECT_EQ(count(bold, black, isChromatic), 0);
+        }
 
-    // The same keywords without the bold hook: drawn regular, same colours.
-    memo->setOnDrawKey(nullptr);
-    const QImage regular = shot(*memo);
-    EXPECT_GT(countColor(regular, directive, kBlue), 10);
-    for (const QRect& rect : {keyword, directive}) {
-        const int boldInk = count(bold, rect, isInk);
-        const int regularInk = count(regular, rect, isInk);
-        EXPECT_GT(regularInk, 10);
-        EXPECT_GT(boldInk * 4, regularInk * 5) << boldInk << " vs " << regularInk;
+        // The same keywords without the bold hook: drawn regular, same colours.
+        memo->setOnDrawKey(nullptr);
+        const QImage regular = shot(*memo);
+        EXPECT_GT(countColor(regular, directive, kBlue), 10);
+        for (const QRect& rect : {keyword, directive}) {
+            const int boldInk = count(bold, rect, isInk);
+            const int regularInk = count(regular, rect, isInk);
+            EXPECT_GT(regularInk, 10);
+            EXPECT_GT(boldInk * 4, regularInk * 5) << boldInk << " vs " << regularInk;
+        }
+        // Nothing but the keywords changed.
+        EXPECT_EQ(count(bold, comment, isInk), count(regular, comment, isInk));
+        EXPECT_EQ(count(bold, plain, isInk), count(regular, plain, isInk));
     }
-    // Nothing but the keywords changed.
-    EXPECT_EQ(count(bold, comment, isInk), count(regular, comment, isInk));
-    EXPECT_EQ(count(bold, plain, isInk), count(regular, plain, isInk));
 }
 
 TEST_F(ColorMemoTest, SelectedTextKeepsTheHighlightAndNoRuleColour) {
@@ -410,7 +424,8 @@ TEST_F(ColorMemoTest, PartlyVisibleBottomLineIsNotColoured) {
     const QImage image = shot(*memo);
     const QString lastWhole = QStringLiteral("%1 ; note").arg(partial - 1);
     const QString cut = QStringLiteral("%1 ; note").arg(partial);
-    const QRect wholeComment = charsRect(*memo, position(*memo, lastWhole) + lastWhole.indexOf(';'), 6);
+    const QRect wholeComment =
+        charsRect(*memo, position(*memo, lastWhole) + lastWhole.indexOf(';'), 6);
     const QRect cutComment = charsRect(*memo, position(*memo, cut) + cut.indexOf(';'), 6);
     EXPECT_GT(countColor(image, wholeComment, kGreen), 0);
     EXPECT_EQ(count(image, cutComment, isChromatic), 0);
@@ -554,20 +569,22 @@ TEST_F(ColorMemoTest, ColoursLandOnTheGlyphsQtPainted) {
             const auto greenish = [](QRgb p) {
                 return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40;
             };
-            EXPECT_GT(count(colouredShot, characterRegion(*memo, {{last, 1}}).boundingRect(),
-                            greenish),
-                      0);
+            EXPECT_GT(
+                count(colouredShot, characterRegion(*memo, {{last, 1}}).boundingRect(), greenish),
+                0);
         }
     }
 }
 
 TEST_F(ColorMemoTest, KeywordHookGetsTheKeywordWhereQtLaidItOut) {
-    for (const QString& family : {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")}) {
+    for (const QString& family :
+         {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")}) {
         SCOPED_TRACE(family.toStdString());
-        auto memo = makeMemo(QStringLiteral("  LIA 5\n\tLP 7 ; LP in a comment\nORG 1\n"), {480, 300},
-                             family);
+        auto memo = makeMemo(QStringLiteral("  LIA 5\n\tLP 7 ; LP in a comment\nORG 1\n"),
+                             {480, 300}, family);
         std::vector<TColorMemo::KeyDraw> drawn;
-        memo->setOnDrawKey([&drawn](QPainter&, const TColorMemo::KeyDraw& key) { drawn.push_back(key); });
+        memo->setOnDrawKey(
+            [&drawn](QPainter&, const TColorMemo::KeyDraw& key) { drawn.push_back(key); });
         QApplication::processEvents();
         drawn.clear();
         memo->viewport()->repaint();
@@ -582,7 +599,8 @@ TEST_F(ColorMemoTest, KeywordHookGetsTheKeywordWhereQtLaidItOut) {
             const TColorMemo::KeyDraw& key = drawn[i];
             EXPECT_EQ(key.text, expected[i].text);
             EXPECT_EQ(key.color, expected[i].color);
-            const QRect chars = charsRect(*memo, position(*memo, expected[i].text), int(key.text.size()));
+            const QRect chars =
+                charsRect(*memo, position(*memo, expected[i].text), int(key.text.size()));
             EXPECT_NEAR(key.rect.left(), chars.left(), 1.0);
             EXPECT_NEAR(key.rect.right(), chars.right() + 1, 1.0);
             EXPECT_NEAR(key.rect.top(), chars.top(), 1.0);
@@ -654,7 +672,8 @@ TEST_F(ColorMemoTest, HotSpotIsBlueUnderlinedAndReportsItsText) {
 TEST_F(ColorMemoTest, InactiveHotSpotsColourAndReportNothing) {
     auto memo = makeMemo(QStringLiteral("see \x1EHELP\x1F here\n"));
     int clicks = 0;
-    QObject::connect(memo.get(), &TColorMemo::hotSpotClicked, [&clicks](const QString&) { ++clicks; });
+    QObject::connect(memo.get(), &TColorMemo::hotSpotClicked,
+                     [&clicks](const QString&) { ++clicks; });
     const QRect help = charsRect(*memo, position(*memo, "HELP"), 4);
     QTest::mouseMove(memo->viewport(), help.center());
     EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::IBeamCursor);

@@ -1,27 +1,31 @@
-#include "editor/search_dialogs.h"
-
 #include "app/language_file.h"
 #include "app/message_texts.h"
+#include "editor/search_dialogs.h"
 #include "qt_printers.h"
 #include "scripted_prompter.h"
 #include "text/lines.h"
 
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
-
+#include <QTextBlock>
+#include <QTextDocument>
 #include <array>
+#include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
@@ -32,6 +36,23 @@ using kxtest::Answer;
 using kxtest::Buttons;
 using kxtest::ExpectMessage;
 using kxtest::Icon;
+
+// The pointer the program forces on every window, if any.
+std::optional<Qt::CursorShape> overridePointer() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional(cursor->shape()) : std::nullopt;
+}
+
+// The scripted prompter, noting the forced pointer whenever a box comes up.
+class PointerWatchingPrompter : public kxtest::ScriptedPrompter {
+public:
+    Answer message(const QString& text, const QString& caption, Icon icon,
+                   Buttons buttons) override {
+        pointersAtMessages.push_back(overridePointer());
+        return ScriptedPrompter::message(text, caption, icon, buttons);
+    }
+    std::vector<std::optional<Qt::CursorShape>> pointersAtMessages;
+};
 
 // A stand-in for the main window: the editor both dialogs work on, the
 // dialogs themselves, and a prompter that must see exactly the scripted boxes.
@@ -79,7 +100,7 @@ protected:
 
     QWidget window;
     QPlainTextEdit* memo = new QPlainTextEdit(&window);
-    kxtest::ScriptedPrompter prompter;
+    PointerWatchingPrompter prompter;
     MessageTexts texts = MessageTexts::defaults();
     TSuchen search{*memo, prompter, texts, &window};
     TErsetzen replace{*memo, prompter, texts, &window};
@@ -292,6 +313,177 @@ TEST_F(SearchDialogTest, EveryActivationSelectsTheSearchText) {
     EXPECT_TRUE(search.ed_st->hasFocus());
 }
 
+// The dialogs over a window whose menu bar has the main window's titles, so
+// that several of the dialogs' "&" letters are also menu letters.
+class DialogKeysTest : public DialogFixture {
+protected:
+    DialogKeysTest() {
+        auto* bar = new QMenuBar(&window);
+        for (const char* title : {"&Datei", "&Bearbeiten", "&Suchen", "&Assembler", "&Extras"}) {
+            bar->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("entry"));
+        }
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    ~DialogKeysTest() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    }
+
+    // Shows the dialog as the active window, with the focus in its search field.
+    void activate(SearchDialogBase& dialog) {
+        // From the main window, as the user opens the dialogs.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }));
+        dialog.showDialog();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        ASSERT_TRUE(dialog.ed_st->hasFocus());
+    }
+};
+
+TEST_F(DialogKeysTest, AltLettersWorkTheDialogNotTheMenus) {
+    setText(QStringLiteral("LD A\nLD B"));
+    struct Case {
+        const char* note;
+        SearchDialogBase* dialog;
+        Qt::Key key;
+        std::function<bool()> done; // what the letter does in the dialog
+        const char* message;        // the box it brings up, if any
+    };
+    const auto hidden = [](QWidget* w) { return [w] { return !w->isVisible(); }; };
+    const auto focused = [](QWidget* w) { return [w] { return w->hasFocus(); }; };
+    const Case cases[] = {
+        {"TSuchen: &Abbrechen", &search, Qt::Key_A, hidden(&search), nullptr},
+        {"TSuchen: A&ufw\u00e4rts", &search, Qt::Key_U,
+         [this] { return search.rb_auf->isChecked(); }, nullptr},
+        {"TErsetzen: Abb&rechen", &replace, Qt::Key_R, hidden(&replace), nullptr},
+        {"TErsetzen: &Suchen", &replace, Qt::Key_S,
+         [this] { return selectedText() == QStringLiteral("LD"); }, nullptr},
+        {"TErsetzen: &Alle ersetzen", &replace, Qt::Key_A,
+         [this] { return memo->toPlainText() == QStringLiteral("X A\nX B"); },
+         "Es wurden 2 Fundstellen ersetzt!"},
+        {"TErsetzen: &Gro\u00df-/Kleinschreibung", &replace, Qt::Key_G,
+         [this] { return replace.cb_gk->isChecked(); }, nullptr},
+        {"TErsetzen: Suchen &nach", &replace, Qt::Key_N, focused(replace.ed_st), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        setText(QStringLiteral("LD A\nLD B"));
+        select(0, 0);
+        activate(*c.dialog);
+        typeInto(c.dialog->ed_st, QStringLiteral("ld"));
+        typeInto(replace.ed_et, QStringLiteral("X"));
+        setOptions(*c.dialog, false, false, false);
+        if (c.key == Qt::Key_N) {
+            c.dialog->cb_wort->setFocus();
+        }
+        if (c.message) {
+            expectMessage(QString::fromUtf8(c.message), QStringLiteral("Ersetzen"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(c.done));
+        EXPECT_EQ(c.dialog->ed_st->text(), QStringLiteral("ld")); // nothing typed
+        prompter.verifyAllConsumed();
+        c.dialog->hide();
+    }
+}
+
+TEST_F(DialogKeysTest, ALetterUsedTwiceMovesTheFocusBetweenItsOwners) {
+    // "Ganzes &Wort" and "&Weitersuchen"; "&Ersetzen durch:" and "&Ersetzen".
+    struct Case {
+        SearchDialogBase* dialog;
+        Qt::Key key;
+        QWidget* first;
+        QWidget* second;
+    };
+    const Case cases[] = {
+        {&search, Qt::Key_W, search.cb_wort, search.Button1},
+        {&replace, Qt::Key_E, replace.ed_et, replace.Button2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        activate(*c.dialog);
+        typeInto(c.dialog->ed_st, QStringLiteral("LD"));
+        for (QWidget* expected : {c.first, c.second, c.first}) {
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), expected);
+        }
+        EXPECT_FALSE(c.dialog->cb_wort->isChecked()); // focused, not pressed
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        c.dialog->hide();
+    }
+}
+
+TEST_F(DialogKeysTest, OtherLettersStillOpenTheMenus) {
+    activate(replace);
+    QTest::keyClick(replace.ed_st, Qt::Key_D, Qt::AltModifier);
+    const QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->parentWidget()->window(), &window);
+}
+
+TEST_F(DialogKeysTest, DisabledButtonsKeepTheirLetters) {
+    // Nothing to search for: "&Suchen" is disabled, and Alt+S does nothing.
+    activate(replace);
+    ASSERT_FALSE(replace.Button1->isEnabled());
+    QTest::keyClick(replace.ed_st, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(replace.ed_st->hasFocus());
+    EXPECT_EQ(replace.ed_st->text(), QString());
+}
+
+TEST_F(DialogKeysTest, TabGoesFromTheFieldsToTheOptionsToTheButtons) {
+    struct Case {
+        SearchDialogBase* dialog;
+        bool upwards;
+        std::vector<QWidget*> order; // from the search field on
+    };
+    const Case cases[] = {
+        {&search,
+         false,
+         {search.ed_st, search.cb_gk, search.cb_wort, search.rb_ab, search.Button1,
+          search.Button2}},
+        {&replace,
+         false,
+         {replace.ed_st, replace.ed_et, replace.cb_gk, replace.cb_wort, replace.rb_ab,
+          replace.Button1, replace.Button2, replace.Button3, replace.Button4}},
+        // The direction group is entered at the chosen direction.
+        {&replace,
+         true,
+         {replace.ed_st, replace.ed_et, replace.cb_gk, replace.cb_wort, replace.rb_auf,
+          replace.Button1, replace.Button2, replace.Button3, replace.Button4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString() + (c.upwards ? " upwards" : ""));
+        setOptions(*c.dialog, false, false, c.upwards);
+        activate(*c.dialog);
+        typeInto(c.dialog->ed_st, QStringLiteral("LD")); // the buttons take part
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (std::size_t i = 1; i <= c.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        QStringList expected;
+        for (const QWidget* w : c.order) {
+            expected.append(w->objectName());
+        }
+        expected.append(expected.front()); // and round again
+        EXPECT_EQ(visited, expected);
+        c.dialog->hide();
+    }
+}
+
+TEST_F(DialogKeysTest, TextTabReplacementFillsBothFields) {
+    activate(replace);
+    QTest::keyClicks(replace.ed_st, QStringLiteral("mov"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ld"));
+    EXPECT_EQ(replace.ed_st->text(), QStringLiteral("mov"));
+    EXPECT_EQ(replace.ed_et->text(), QStringLiteral("ld"));
+}
+
 TEST_F(SearchDialogTest, EscapeAndCancelHide) {
     for (const DialogCase& c : bothDialogs(search, replace)) {
         SCOPED_TRACE(c.name);
@@ -373,6 +565,137 @@ TEST_F(ReplaceDialogTest, ReplaceAllIsUndoneByOneCtrlZ) {
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(memo->toPlainText(), text);
     EXPECT_FALSE(memo->document()->isUndoAvailable());
+}
+
+// What the user looks at in the editor.
+struct View {
+    int anchor = 0;
+    int position = 0;
+    int scroll = 0;
+    bool operator==(const View&) const = default;
+};
+
+void PrintTo(const View& view, std::ostream* out) {
+    *out << "{anchor " << view.anchor << ", caret " << view.position << ", scroll " << view.scroll
+         << "}";
+}
+
+TEST_F(ReplaceDialogTest, UndoingReplaceAllKeepsTheView) {
+    // Scrolled to line 100 with the selection from line 110 on: undo and redo
+    // must not take the user to the last replaced line at the end of the text.
+    QString text;
+    for (int i = 0; i < 300; ++i) {
+        text += QStringLiteral("mov a,%1\n").arg(i);
+    }
+    struct Case {
+        const char* note;
+        QString field;
+        QString replacement;
+        int selectedLines; // from line 110 on; 0: the caret alone
+    };
+    const Case cases[] = {
+        {"same length", "mov", "ldi", 0},        {"a line per match", "mov", "ld^p", 0},
+        {"all lines joined", "^p", " ", 0},      {"occurrences removed", "mov ", "", 0},
+        {"inside a selection", "mov", "ld", 20},
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto view = [this] {
+        return View{memo->textCursor().anchor(), memo->textCursor().position(),
+                    memo->verticalScrollBar()->value()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        setText(text);
+        const int line110 = memo->document()->findBlockByNumber(110).position();
+        const int end = memo->document()->findBlockByNumber(110 + c.selectedLines).position();
+        select(line110 + 2, c.selectedLines == 0 ? 0 : end - line110 - 2);
+        memo->verticalScrollBar()->setValue(100);
+        QApplication::processEvents();
+        const View before = view();
+        ASSERT_EQ(before.scroll, 100);
+
+        typeInto(replace.ed_st, c.field);
+        typeInto(replace.ed_et, c.replacement);
+        prompter.expectMessage(ExpectMessage{QStringLiteral("Fundstellen ersetzt!"), true,
+                                             QStringLiteral("Ersetzen")});
+        replace.replaceAll();
+        QApplication::processEvents();
+        const QString replaced = memo->toPlainText();
+        const View after = view();
+        ASSERT_NE(replaced, text);
+
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(memo->toPlainText(), text);
+        EXPECT_EQ(view(), before);
+
+        memo->redo();
+        QApplication::processEvents();
+        EXPECT_EQ(memo->toPlainText(), replaced);
+        EXPECT_EQ(view(), after);
+        // Still one step each way.
+        memo->undo();
+        QApplication::processEvents();
+        EXPECT_EQ(memo->toPlainText(), text);
+        EXPECT_EQ(view(), before);
+    }
+}
+
+TEST_F(ReplaceDialogTest, ReplaceAllShowsTheWaitPointerWhileItWorks) {
+    std::vector<std::optional<Qt::CursorShape>> whileChanging;
+    QObject::connect(memo->document(), &QTextDocument::contentsChange, &window,
+                     [&whileChanging] { whileChanging.push_back(overridePointer()); });
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "found" : "not found");
+        const QString field = found ? QStringLiteral("mov") : QStringLiteral("xyz");
+        setText(QStringLiteral("mov a\nmov b"));
+        typeInto(replace.ed_st, field);
+        typeInto(replace.ed_et, QStringLiteral("ld"));
+        whileChanging.clear();
+        prompter.pointersAtMessages.clear();
+        expectMessage(found ? QStringLiteral("Es wurden 2 Fundstellen ersetzt!")
+                            : QStringLiteral("Keine Fundstelle!"),
+                      QStringLiteral("Ersetzen"));
+        replace.replaceAll();
+        if (found) {
+            ASSERT_FALSE(whileChanging.empty());
+            for (const auto& pointer : whileChanging) {
+                EXPECT_EQ(pointer, std::optional(Qt::WaitCursor));
+            }
+        }
+        // The message and everything after it see the normal pointer again.
+        ASSERT_EQ(prompter.pointersAtMessages.size(), 1u);
+        EXPECT_EQ(prompter.pointersAtMessages.front(), std::nullopt);
+        EXPECT_EQ(overridePointer(), std::nullopt);
+    }
+}
+
+TEST_F(ReplaceDialogTest, ReplacementKeepsCharactersOutsideTheCodePage) {
+    // The engine sees them as "?"; the editor gets the characters typed.
+    struct Case {
+        bool all;
+        QString text;
+        QString result;
+    };
+    const Case cases[] = {
+        {true, "LD A\nLD B", "\u4e2d? A\n\u4e2d? B"},
+        {false, "LD A\nLD B", "\u4e2d? A\nLD B"},
+    };
+    replace.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all ? "replace all" : "replace");
+        setText(c.text);
+        select(0, 0);
+        typeInto(replace.ed_st, QStringLiteral("LD"));
+        replace.ed_et->setText(QStringLiteral("\u4e2d?")); // no key types it here
+        if (c.all) {
+            expectMessage(QStringLiteral("Es wurden 2 Fundstellen ersetzt!"),
+                          QStringLiteral("Ersetzen"));
+        }
+        QTest::mouseClick(c.all ? replace.Button3 : replace.Button2, Qt::LeftButton);
+        EXPECT_EQ(memo->toPlainText(), c.result);
+    }
 }
 
 TEST_F(ReplaceDialogTest, ReplaceAllKeepsCharactersOutsideTheCodePage) {
