@@ -122,7 +122,8 @@ void TForm1::startUp() {
 
     if (!options_.arguments.isEmpty() && !QFileInfo::exists(options_.arguments.front())) {
         // Said, so that a mistyped name is not taken for an empty program.
-        prompter_->message(QStringLiteral("Die Datei wurde nicht gefunden:\n%1")
+        prompter_->message((germanTexts() ? QStringLiteral("Die Datei wurde nicht gefunden:\n%1")
+                                          : QStringLiteral("The file was not found:\n%1"))
                                .arg(QDir::toNativeSeparators(
                                    QFileInfo(options_.arguments.front()).absoluteFilePath())),
                            fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
@@ -486,8 +487,10 @@ void TForm1::Hilfe1Click() {
          QStringLiteral("Help files (*.hlp,*.chm)|*.chm;*.hlp|All files (*.*)|*.*"),
          {}});
     if (chosen && QFileInfo(*chosen).isFile() && !showHelp(*prompter_, *this, *chosen)) {
-        prompter_->message(QStringLiteral("Dieses System hat kein Programm, das die Datei zeigen "
-                                          "kann:\n%1")
+        prompter_->message((germanTexts() ? QStringLiteral("Dieses System hat kein Programm, das "
+                                                           "die Datei zeigen kann:\n%1")
+                                          : QStringLiteral("This system has no program that can "
+                                                           "show the file:\n%1"))
                                .arg(QDir::toNativeSeparators(*chosen)),
                            fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
                            Prompter::Buttons::Ok);
