@@ -1,0 +1,121 @@
+#include "transfer/link_rules.h"
+
+#include "text/filters.h"
+
+#include <array>
+
+namespace kx {
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isUpperHexDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'F');
+}
+
+// Decimal digits only, stopping as soon as the value passes `limit` so a long
+// run of digits cannot overflow.
+std::optional<std::int64_t> decimalUpTo(std::string_view text, std::int64_t limit) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (!isDigit(c)) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > limit) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+constexpr std::array<std::string_view, 4> kBaudButtons = {"300", "600", "1200", "9600"};
+
+} // namespace
+
+std::string openText(const LinkSettings& link) {
+    const std::string_view lineEnd = link.lineEnd;
+    const bool known = lineEnd == "C" || lineEnd == "L" || lineEnd == "F";
+    std::string text = "OPEN \"";
+    text += link.baudRate;
+    text += ',';
+    text += link.parity;
+    text += ',';
+    text += link.dataBits;
+    text += ',';
+    text += link.stopBits;
+    text += ",A,";
+    if (known) {
+        text += lineEnd;
+    }
+    text += ',';
+    text += link.endCode;
+    text += '"';
+    return text;
+}
+
+bool isValidEndCode(std::string_view text) {
+    if (!text.empty() && text.front() == '&') {
+        const std::string_view digits = text.substr(1);
+        if (digits.empty() || digits.size() > 2) {
+            return false;
+        }
+        for (const char c : digits) {
+            if (!isUpperHexDigit(c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return decimalUpTo(text, 255).has_value();
+}
+
+std::string endCodeAfterEdit(std::string_view typed, std::string_view stored) {
+    return std::string(isValidEndCode(typed) ? typed : stored);
+}
+
+std::optional<std::uint8_t> endCodeByte(std::string_view endCode) {
+    const std::int32_t value = hexconv(endCode);
+    if (value < 0 || value > 255) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+std::optional<std::int32_t> baudRateValue(std::string_view baudRate) {
+    // Far above any serial line, well inside what a port setting holds.
+    constexpr std::int64_t kHighest = 100'000'000;
+    const auto value = decimalUpTo(baudRate, kHighest);
+    if (!value || *value == 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+int baudButtonIndex(std::string_view baudRate) {
+    for (std::size_t i = 0; i < kBaudButtons.size(); ++i) {
+        if (baudRate == kBaudButtons[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(kBaudButtons.size());
+}
+
+std::string parityFromDialog(bool parityChecked, bool even, bool odd) {
+    if (!parityChecked) {
+        return "N";
+    }
+    if (even) {
+        return "E";
+    }
+    if (odd) {
+        return "O";
+    }
+    return "N";
+}
+
+} // namespace kx
