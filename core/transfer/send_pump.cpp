@@ -4,6 +4,7 @@
 #include "transfer/link_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kx {
 
