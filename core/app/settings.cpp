@@ -265,26 +265,26 @@ LoadedSettings loadini(const IniFile& ini,
     LinkSettings& link = settings.link;
     Reader reader(ini);
 
-    reader.checkedText("Comport", link.port, [](std::string_view v) {
+    reader.checkedText("Comport", link.Comport, [](std::string_view v) {
         return isOneOf(v, {"1", "2", "3", "4"});
     });
-    reader.checkedText("Baudrate", link.baudRate, isBaudRate);
-    reader.checkedText("Datenbits", link.dataBits, [](std::string_view v) {
+    reader.checkedText("Baudrate", link.Baudrate, isBaudRate);
+    reader.checkedText("Datenbits", link.Datenbits, [](std::string_view v) {
         return isOneOf(v, {"7", "8"});
     });
-    reader.checkedText("Parity", link.parity, [](std::string_view v) {
+    reader.checkedText("Parity", link.Parity, [](std::string_view v) {
         return isOneOf(v, {"N", "E", "O"});
     });
-    reader.checkedText("Stoppbits", link.stopBits, [](std::string_view v) {
+    reader.checkedText("Stoppbits", link.Stoppbits, [](std::string_view v) {
         return isOneOf(v, {"1", "2"});
     });
-    reader.checkedText("Crtyp", link.lineEnd, [](std::string_view v) {
+    reader.checkedText("Crtyp", link.Crtyp, [](std::string_view v) {
         return isOneOf(v, {"C", "L", "F", "I"});
     });
-    reader.checkedText("Endcode", link.endCode, isEndCode);
+    reader.checkedText("Endcode", link.Endcode, isEndCode);
 
-    reader.flag("Autoendcode", link.autoEndCode);
-    reader.flag("CTS", link.cts);
+    reader.flag("Autoendcode", link.Autoendcode);
+    reader.flag("CTS", link.CTS);
     reader.flag("Autovervollst", settings.autoComplete);
     reader.flag("Zeilenbeschr", settings.lineLimit);
     reader.flag("Zeilenumbruch", settings.wordWrap);
@@ -317,15 +317,15 @@ void speicherini(const Settings& settings, IniFile& ini) {
     const auto put = [&ini](std::string_view key, std::string_view value) {
         ini.write(kSettingsSection, key, value);
     };
-    put("Comport", link.port);
-    put("Baudrate", link.baudRate);
-    put("Datenbits", link.dataBits);
-    put("Parity", link.parity);
-    put("Stoppbits", link.stopBits);
-    put("Crtyp", link.lineEnd);
-    put("Endcode", link.endCode);
-    put("Autoendcode", flagText(link.autoEndCode));
-    put("CTS", flagText(link.cts));
+    put("Comport", link.Comport);
+    put("Baudrate", link.Baudrate);
+    put("Datenbits", link.Datenbits);
+    put("Parity", link.Parity);
+    put("Stoppbits", link.Stoppbits);
+    put("Crtyp", link.Crtyp);
+    put("Endcode", link.Endcode);
+    put("Autoendcode", flagText(link.Autoendcode));
+    put("CTS", flagText(link.CTS));
     put("Autovervollst", flagText(settings.autoComplete));
     put("Zeilenbeschr", flagText(settings.lineLimit));
     put("Zeilenumbruch", flagText(settings.wordWrap));

@@ -38,22 +38,22 @@ constexpr std::array<std::string_view, 4> kBaudButtons = {"300", "600", "1200", 
 } // namespace
 
 std::string openText(const LinkSettings& link) {
-    const std::string_view lineEnd = link.lineEnd;
+    const std::string_view lineEnd = link.Crtyp;
     const bool known = lineEnd == "C" || lineEnd == "L" || lineEnd == "F";
     std::string text = "OPEN \"";
-    text += link.baudRate;
+    text += link.Baudrate;
     text += ',';
-    text += link.parity;
+    text += link.Parity;
     text += ',';
-    text += link.dataBits;
+    text += link.Datenbits;
     text += ',';
-    text += link.stopBits;
+    text += link.Stoppbits;
     text += ",A,";
     if (known) {
         text += lineEnd;
     }
     text += ',';
-    text += link.endCode;
+    text += link.Endcode;
     text += '"';
     return text;
 }

@@ -4,17 +4,18 @@
 
 namespace kx {
 
-// The serial link to the pocket computer, as the settings file stores it.
+// The serial link to the pocket computer, each setting named after its key
+// in the settings file.
 struct LinkSettings {
-    std::string port = "1";      // Comport: "1" to "4"
-    std::string baudRate = "1200";
-    std::string dataBits = "8";  // "7" or "8"
-    std::string parity = "N";    // "N", "E" or "O"
-    std::string stopBits = "1";  // "1" or "2"
-    std::string lineEnd = "C";   // Crtyp: "C", "L", "F" or "I"
-    std::string endCode = "&1A"; // program end code
-    bool autoEndCode = false;
-    bool cts = true;
+    std::string Comport = "1"; // "1" to "4"
+    std::string Baudrate = "1200";
+    std::string Datenbits = "8"; // "7" or "8"
+    std::string Parity = "N";    // "N", "E" or "O"
+    std::string Stoppbits = "1"; // "1" or "2"
+    std::string Crtyp = "C"; // line end: "C", "L", "F" or "I" ("E" while receiving into the editor)
+    std::string Endcode = "&1A"; // program end code
+    bool Autoendcode = false;    // append the end code after sending
+    bool CTS = true;             // hardware flow control
 };
 
 } // namespace kx

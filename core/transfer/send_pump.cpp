@@ -39,7 +39,7 @@ SendPump SendPump::forFile(std::string content, bool sendFileIsML, const LinkSet
 SendPump::SendPump(std::string source, std::size_t rangeStart, std::size_t rangeEnd, bool mlFilter,
                    const LinkSettings& link)
     : source_(std::move(source)), rangeStart_(rangeStart), rangeEnd_(rangeEnd), mlFilter_(mlFilter),
-      crtyp_(link.lineEnd), endCode_(link.autoEndCode ? endCodeByte(link.endCode) : std::nullopt) {}
+      crtyp_(link.Crtyp), endCode_(link.Autoendcode ? endCodeByte(link.Endcode) : std::nullopt) {}
 
 std::uint8_t SendPump::peek(std::size_t ahead) const {
     return static_cast<std::uint8_t>(source_[rangeStart_ + sentCount_ + ahead]);

@@ -287,15 +287,15 @@ TEST(SettingsFont, WritesSevenFieldsWithoutSpacesAndReadsThemBack) {
 // ---------------------------------------------------------------- loadini
 
 void expectSameSettings(const Settings& actual, const Settings& expected) {
-    EXPECT_EQ(actual.link.port, expected.link.port);
-    EXPECT_EQ(actual.link.baudRate, expected.link.baudRate);
-    EXPECT_EQ(actual.link.dataBits, expected.link.dataBits);
-    EXPECT_EQ(actual.link.parity, expected.link.parity);
-    EXPECT_EQ(actual.link.stopBits, expected.link.stopBits);
-    EXPECT_EQ(actual.link.lineEnd, expected.link.lineEnd);
-    EXPECT_EQ(actual.link.endCode, expected.link.endCode);
-    EXPECT_EQ(actual.link.autoEndCode, expected.link.autoEndCode);
-    EXPECT_EQ(actual.link.cts, expected.link.cts);
+    EXPECT_EQ(actual.link.Comport, expected.link.Comport);
+    EXPECT_EQ(actual.link.Baudrate, expected.link.Baudrate);
+    EXPECT_EQ(actual.link.Datenbits, expected.link.Datenbits);
+    EXPECT_EQ(actual.link.Parity, expected.link.Parity);
+    EXPECT_EQ(actual.link.Stoppbits, expected.link.Stoppbits);
+    EXPECT_EQ(actual.link.Crtyp, expected.link.Crtyp);
+    EXPECT_EQ(actual.link.Endcode, expected.link.Endcode);
+    EXPECT_EQ(actual.link.Autoendcode, expected.link.Autoendcode);
+    EXPECT_EQ(actual.link.CTS, expected.link.CTS);
     EXPECT_EQ(actual.autoComplete, expected.autoComplete);
     EXPECT_EQ(actual.lineLimit, expected.lineLimit);
     EXPECT_EQ(actual.wordWrap, expected.wordWrap);
@@ -326,36 +326,36 @@ TEST(SettingsLoad, ChecksEveryValueAgainstItsDefault) {
     const auto cases = std::to_array<LoadCase>({
         {"Comport=5", unchanged, true},
         {"Comport=0", unchanged, true},
-        {"Comport=4", [](Settings& s) { s.link.port = "4"; }},
-        {"comport=3", [](Settings& s) { s.link.port = "3"; }},
+        {"Comport=4", [](Settings& s) { s.link.Comport = "4"; }},
+        {"comport=3", [](Settings& s) { s.link.Comport = "3"; }},
         {"Baudrate=12x0", unchanged, true},
         {"Baudrate=-9600", unchanged, true},
         {"Baudrate=$2580", unchanged, true},
         {"Baudrate=", unchanged, true},
-        {"Baudrate=9600", [](Settings& s) { s.link.baudRate = "9600"; }},
-        {"Datenbits=7", [](Settings& s) { s.link.dataBits = "7"; }},
+        {"Baudrate=9600", [](Settings& s) { s.link.Baudrate = "9600"; }},
+        {"Datenbits=7", [](Settings& s) { s.link.Datenbits = "7"; }},
         {"Datenbits=9", unchanged, true},
-        {"Parity=E", [](Settings& s) { s.link.parity = "E"; }},
-        {"Parity=O", [](Settings& s) { s.link.parity = "O"; }},
+        {"Parity=E", [](Settings& s) { s.link.Parity = "E"; }},
+        {"Parity=O", [](Settings& s) { s.link.Parity = "O"; }},
         {"Parity=n", unchanged, true},
-        {"Stoppbits=2", [](Settings& s) { s.link.stopBits = "2"; }},
+        {"Stoppbits=2", [](Settings& s) { s.link.Stoppbits = "2"; }},
         {"Stoppbits=1.5", unchanged, true},
-        {"Crtyp=I", [](Settings& s) { s.link.lineEnd = "I"; }},
+        {"Crtyp=I", [](Settings& s) { s.link.Crtyp = "I"; }},
         {"Crtyp=X", unchanged, true},
-        {"Endcode=&H0D", [](Settings& s) { s.link.endCode = "&H0D"; }},
-        {"Endcode=7F", [](Settings& s) { s.link.endCode = "7F"; }},
-        {"Endcode=&FF", [](Settings& s) { s.link.endCode = "&FF"; }},
-        {"Endcode=0", [](Settings& s) { s.link.endCode = "0"; }},
+        {"Endcode=&H0D", [](Settings& s) { s.link.Endcode = "&H0D"; }},
+        {"Endcode=7F", [](Settings& s) { s.link.Endcode = "7F"; }},
+        {"Endcode=&FF", [](Settings& s) { s.link.Endcode = "&FF"; }},
+        {"Endcode=0", [](Settings& s) { s.link.Endcode = "0"; }},
         {"Endcode=&100", unchanged, true},
         {"Endcode=xyz", unchanged, true},
         {"Endcode=ff", unchanged, true},
         {"Endcode=", unchanged, true},
-        {"Autoendcode=1", [](Settings& s) { s.link.autoEndCode = true; }},
+        {"Autoendcode=1", [](Settings& s) { s.link.Autoendcode = true; }},
         {"Autoendcode=yes", unchanged},
         {"CTS=yes", unchanged},
         {"CTS=2", unchanged},
-        {"Autoendcode=-1", [](Settings& s) { s.link.autoEndCode = true; }},
-        {"CTS=0", [](Settings& s) { s.link.cts = false; }},
+        {"Autoendcode=-1", [](Settings& s) { s.link.Autoendcode = true; }},
+        {"CTS=0", [](Settings& s) { s.link.CTS = false; }},
         {"Autovervollst=1", [](Settings& s) { s.autoComplete = true; }},
         {"Zeilenbeschr=7", [](Settings& s) { s.lineLimit = true; }},
         {"Zeilenumbruch=1", [](Settings& s) { s.wordWrap = true; }},
@@ -449,7 +449,7 @@ TEST(SettingsSave, CorrectedValueIsRewrittenInPlace) {
                                  "Comport=7\r\n");
     const LoadedSettings loaded = loadini(ini, englishExists);
     ASSERT_TRUE(loaded.rewrite);
-    EXPECT_EQ(loaded.settings.link.port, "1");
+    EXPECT_EQ(loaded.settings.link.Comport, "1");
     speicherini(loaded.settings, ini);
     EXPECT_EQ(ini.text(), "; Kestrelix\r\n"
                           "[Kestrelix]\r\n"
@@ -489,15 +489,15 @@ void expectRoundTrip(const Settings& settings) {
 
 TEST(SettingsSave, RoundTripKeepsEveryValue) {
     Settings changed;
-    changed.link.port = "3";
-    changed.link.baudRate = "9600";
-    changed.link.dataBits = "7";
-    changed.link.parity = "E";
-    changed.link.stopBits = "2";
-    changed.link.lineEnd = "L";
-    changed.link.endCode = "&H0D";
-    changed.link.autoEndCode = true;
-    changed.link.cts = false;
+    changed.link.Comport = "3";
+    changed.link.Baudrate = "9600";
+    changed.link.Datenbits = "7";
+    changed.link.Parity = "E";
+    changed.link.Stoppbits = "2";
+    changed.link.Crtyp = "L";
+    changed.link.Endcode = "&H0D";
+    changed.link.Autoendcode = true;
+    changed.link.CTS = false;
     changed.autoComplete = true;
     changed.lineLimit = true;
     changed.wordWrap = true;

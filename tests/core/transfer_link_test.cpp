@@ -29,12 +29,12 @@ TEST(TransferOpenText, MatchesTheLinkSettings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.expected));
         LinkSettings link;
-        link.baudRate = c.baud;
-        link.parity = c.parity;
-        link.dataBits = c.dataBits;
-        link.stopBits = c.stopBits;
-        link.lineEnd = c.crtyp;
-        link.endCode = c.endCode;
+        link.Baudrate = c.baud;
+        link.Parity = c.parity;
+        link.Datenbits = c.dataBits;
+        link.Stoppbits = c.stopBits;
+        link.Crtyp = c.crtyp;
+        link.Endcode = c.endCode;
         EXPECT_EQ(openText(link), c.expected);
     }
 }

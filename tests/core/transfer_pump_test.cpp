@@ -12,9 +12,9 @@ namespace {
 LinkSettings linkWith(std::string_view crtyp, bool autoEndCode = false,
                       std::string_view endCode = "&1A") {
     LinkSettings link;
-    link.lineEnd = crtyp;
-    link.autoEndCode = autoEndCode;
-    link.endCode = endCode;
+    link.Crtyp = crtyp;
+    link.Autoendcode = autoEndCode;
+    link.Endcode = endCode;
     return link;
 }
 

@@ -73,15 +73,15 @@ TEST_F(SettingsTest, StoredValuesAreAppliedAndKeptWithTheRestOfTheFile) {
     kx::TForm1& window = start();
 
     const kx::LinkSettings& link = window.state().Link;
-    EXPECT_EQ(link.port, "3");
-    EXPECT_EQ(link.baudRate, "9600");
-    EXPECT_EQ(link.dataBits, "7");
-    EXPECT_EQ(link.parity, "E");
-    EXPECT_EQ(link.stopBits, "2");
-    EXPECT_EQ(link.lineEnd, "L");
-    EXPECT_EQ(link.endCode, "&H0D");
-    EXPECT_TRUE(link.autoEndCode);
-    EXPECT_FALSE(link.cts);
+    EXPECT_EQ(link.Comport, "3");
+    EXPECT_EQ(link.Baudrate, "9600");
+    EXPECT_EQ(link.Datenbits, "7");
+    EXPECT_EQ(link.Parity, "E");
+    EXPECT_EQ(link.Stoppbits, "2");
+    EXPECT_EQ(link.Crtyp, "L");
+    EXPECT_EQ(link.Endcode, "&H0D");
+    EXPECT_TRUE(link.Autoendcode);
+    EXPECT_FALSE(link.CTS);
     EXPECT_EQ(window.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(window.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(window.Memo1->font().family(), installedFamily());

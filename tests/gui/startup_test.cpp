@@ -60,8 +60,8 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAsksForALanguageAndKeepsGermanWhenC
     EXPECT_EQ(panel(3), QStringLiteral("PC-1360"));
     EXPECT_EQ(panel(4), QString());
     EXPECT_TRUE(window.assemblerModeChecked());
-    EXPECT_EQ(window.state().Link.port, "1");
-    EXPECT_EQ(window.state().Link.baudRate, "1200");
+    EXPECT_EQ(window.state().Link.Comport, "1");
+    EXPECT_EQ(window.state().Link.Baudrate, "1200");
     // Nothing is written before the first close.
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
@@ -171,7 +171,8 @@ TEST_F(StartupTest, MnemonicListFeedsColoursAndCompletion) {
     kx::TForm1& window = startGerman();
     const auto& keywords = window.Memo1->rules().Items[kx::kRuleMnemonics].Keywords;
     for (const char* expected : {"LP", "CAL", "LII", "LIA", "RTN", "JRNZP"}) {
-        EXPECT_NE(std::find(keywords.begin(), keywords.end(), expected), keywords.end()) << expected;
+        EXPECT_NE(std::find(keywords.begin(), keywords.end(), expected), keywords.end())
+            << expected;
     }
     EXPECT_EQ(window.mnemonicTable()[0x37].mnemonic, "RTN");
     window.action(QStringLiteral("Autovervollstndigen1"))->setChecked(true);
@@ -183,9 +184,10 @@ TEST_F(StartupTest, MnemonicListFeedsColoursAndCompletion) {
 
 TEST_F(StartupTest, MissingMnemonicListIsReportedAndStartUpGoesOn) {
     ASSERT_TRUE(QFile::remove(QDir(programDir()).filePath(QStringLiteral("Mnemonic.txt"))));
-    prompter.expectMessage({QStringLiteral("Die Mnemonicliste wurde nicht gefunden! Der Disassembler ist "
-                                           "nicht verf\u00fcgbar!"),
-                            false, kError, Icon::Error, Buttons::Ok, Answer::Ok});
+    prompter.expectMessage(
+        {QStringLiteral("Die Mnemonicliste wurde nicht gefunden! Der Disassembler ist "
+                        "nicht verf\u00fcgbar!"),
+         false, kError, Icon::Error, Buttons::Ok, Answer::Ok});
     kx::TForm1& window = startGerman();
     EXPECT_TRUE(window.startedUp());
     EXPECT_EQ(window.mnemonicTable()[0x37].mnemonic, "?55?");
@@ -205,7 +207,8 @@ TEST_F(StartupTest, VisibleProgressWindowFollowsTheModelAndMnemonicLoads) {
         EXPECT_NE(std::find(values.begin(), values.end(), mark), values.end()) << mark;
     }
     const auto between = [&](int low, int high) {
-        return std::count_if(values.begin(), values.end(), [&](int v) { return v > low && v < high; });
+        return std::count_if(values.begin(), values.end(),
+                             [&](int v) { return v > low && v < high; });
     };
     EXPECT_GT(between(15, 35), 10) << "the bar moves while the command file is read";
     EXPECT_GT(between(45, 60), 10) << "and while the BASIC menus are built";
