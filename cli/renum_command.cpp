@@ -56,14 +56,14 @@ int runRenum(std::vector<std::string> args) {
     std::vector<std::string> lines = withClosingEmptyLine(
         splitLines(readText(operands[0], "sbx decode makes text of an image")));
     const std::size_t lineCount = lines.size();
+    const RenumberResult result = renumber(std::move(lines), start, step);
     // A line without a proper number would lose the start of its text.
-    if (const std::optional<RenumberBadLine> bad = findBadLineNumber(lines)) {
+    if (const std::optional<RenumberBadLine>& bad = result.badLine) {
         printMessage(inputName(operands[0]) + ":" + std::to_string(bad->lineIndex + 1) +
                      ": nothing renumbered: " + badLineText(*bad) + ": " +
-                     shownLine(lines[bad->lineIndex]));
+                     shownLine(result.lines[bad->lineIndex]));
         return kExitFailed;
     }
-    const RenumberResult result = renumber(std::move(lines), start, step);
     if (result.refusal != RenumberRefusal::None) {
         printMessage("kestrelix-cli: nothing renumbered: " +
                      refusalText(result.refusal, start, step, lineCount));

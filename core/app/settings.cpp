@@ -2,8 +2,8 @@
 
 #include "app/ini_file.h"
 #include "text/ascii.h"
-#include "text/filters.h"
 #include "text/number_literal.h"
+#include "transfer/link_rules.h"
 
 #include <array>
 #include <cstddef>
@@ -144,11 +144,10 @@ bool isBaudRate(std::string_view value) {
     return parseInteger(value).has_value();
 }
 
-// The end code is read like the converters read hexadecimal text, so "&1A",
-// "&H0D" and "7F" all name one byte.
+// The end code is read as the transfer reads it, so "&1A", "&H0D" and "7F"
+// all name one byte.
 bool isEndCode(std::string_view value) {
-    const std::int32_t code = hexconv(value);
-    return code >= 0 && code <= 255;
+    return endCodeByte(value).has_value();
 }
 
 std::string_view flagText(bool on) {

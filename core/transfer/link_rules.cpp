@@ -1,5 +1,6 @@
 #include "transfer/link_rules.h"
 
+#include "text/ascii.h"
 #include "text/filters.h"
 
 #include <array>
@@ -7,11 +8,8 @@
 namespace kx {
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool isUpperHexDigit(char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'F');
+    return isAsciiDigit(c) || (c >= 'A' && c <= 'F');
 }
 
 // Decimal digits only, stopping as soon as the value passes `limit` so a long
@@ -22,7 +20,7 @@ std::optional<std::int64_t> decimalUpTo(std::string_view text, std::int64_t limi
     }
     std::int64_t value = 0;
     for (const char c : text) {
-        if (!isDigit(c)) {
+        if (!isAsciiDigit(c)) {
             return std::nullopt;
         }
         value = value * 10 + (c - '0');
