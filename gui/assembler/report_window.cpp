@@ -1,5 +1,7 @@
 #include "assembler/report_window.h"
 
+#include "app/window_placement.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -45,7 +47,7 @@ TReportForm::TReportForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 void TReportForm::showReport(const QString& text, QWidget* owner) {
     asmreport->setPlainText(text);
     if (!isVisible() && owner) {
-        move(owner->geometry().center() - rect().center());
+        centreOver(*this, owner);
     }
     show();
     raise();

@@ -4,6 +4,7 @@
 #include "app/message_texts.h"
 #include "app/prompter.h"
 #include "app/text_bridge.h"
+#include "app/window_placement.h"
 #include "editor/dialog_mnemonics.h"
 #include "editor/editor_snapshot.h"
 #include "editor/memo_positions.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -202,11 +202,7 @@ void SearchDialogBase::showEvent(QShowEvent* event) {
     if (!placed_) {
         // Centred on the screen once; afterwards it stays where the user puts it.
         placed_ = true;
-        const QWidget* owner = parentWidget() ? parentWidget() : this;
-        if (const QScreen* screen = owner->screen()) {
-            const QRect frame = frameGeometry();
-            move(screen->availableGeometry().center() - (frame.center() - frame.topLeft()));
-        }
+        centreOver(*this, nullptr);
     }
     selectSearchText();
 }
