@@ -18,7 +18,7 @@ const std::string& LanguageTexts::errorDescription(int number) const {
 
 LanguageTexts readLanguageTexts(const std::vector<std::string>& lines) {
     LanguageTexts result;
-    for (std::size_t i = 0; i < lines.size() && i < LanguageTexts::kLineCount; ++i) {
+    for (std::size_t i = 0; i < lines.size() && i < LanguageTexts::kLastLine; ++i) {
         if (lines[i].empty()) {
             break;
         }

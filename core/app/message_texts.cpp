@@ -56,6 +56,18 @@ constexpr std::array kLines{
     LineOf{&MessageTexts::RenumTriesTo, 166},
     LineOf{&MessageTexts::RenumToJump, 167},
     LineOf{&MessageTexts::NewMacroName, 144},
+    LineOf{&MessageTexts::SendStopped, 239},
+    LineOf{&MessageTexts::PortOpenFailed, 240},
+    LineOf{&MessageTexts::PressEscToUnlock, 241},
+    LineOf{&MessageTexts::PortLost, 242},
+    LineOf{&MessageTexts::ReceiveWriteFailed, 243},
+    LineOf{&MessageTexts::SendFileUnreadable, 244},
+    LineOf{&MessageTexts::ReasonPermission, 245},
+    LineOf{&MessageTexts::ReasonNoDevice, 246},
+    LineOf{&MessageTexts::ReasonBusy, 247},
+    LineOf{&MessageTexts::ReasonSettings, 248},
+    LineOf{&MessageTexts::ReasonRemoved, 249},
+    LineOf{&MessageTexts::ReasonNoComDevice, 250},
 };
 
 } // namespace
@@ -111,6 +123,22 @@ MessageTexts MessageTexts::defaults() {
     t.RenumTriesTo = "versucht das Programm zu";
     t.RenumToJump = "zu springen!";
     t.NewMacroName = "Neues Makro";
+    t.SendStopped = "Senden abgebrochen: %1 von %2 Bytes gesendet.";
+    t.PortOpenFailed = "Die Schnittstelle %1 l\xe4sst sich nicht \xf6" "ffnen: %2";
+    t.PressEscToUnlock = "Esc gibt die Transferbefehle wieder frei.";
+    t.PortLost = "Die Verbindung \xfc" "ber %1 ist abgebrochen: %2. \xdc" "bertragen: %3 Bytes.";
+    t.ReceiveWriteFailed =
+        "Die Datei %1 l\xe4sst sich nicht schreiben: %2. Der Empfang endete nach %3 Bytes.";
+    t.SendFileUnreadable = "Die Datei %1 l\xe4sst sich nicht lesen: %2";
+    t.ReasonPermission = "keine Berechtigung. Unter Linux den Benutzer in die Gruppe dialout "
+                         "aufnehmen (sudo usermod -aG dialout $USER) und neu anmelden";
+    t.ReasonNoDevice = "das Ger\xe4t gibt es nicht (ist das Kabel eingesteckt?)";
+    t.ReasonBusy = "das Ger\xe4t wird schon von einem anderen Programm benutzt";
+    t.ReasonSettings = "das Ger\xe4t nimmt die Einstellungen nicht an (Baudrate, Datenbits, "
+                       "Parit\xe4t oder Stoppbits)";
+    t.ReasonRemoved = "das Ger\xe4t wurde entfernt";
+    t.ReasonNoComDevice = "dieses System hat kein Ger\xe4t f\xfcr COM-Port %1; bitte in den "
+                          "Einstellungen (F11) ein Ger\xe4t w\xe4hlen";
     return t;
 }
 
@@ -123,7 +151,11 @@ void MessageTexts::apply(const LanguageTexts& language) {
         return;
     }
     for (const LineOf& l : kLines) {
-        this->*l.entry = language.line(l.line);
+        // A line past the required ones that the file lacks keeps the text in force.
+        const std::string& text = language.line(l.line);
+        if (l.line <= LanguageTexts::kLineCount || !text.empty()) {
+            this->*l.entry = text;
+        }
     }
 }
 

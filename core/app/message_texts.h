@@ -52,6 +52,21 @@ struct MessageTexts {
     std::string RenumToJump;
     std::string NewMacroName;
 
+    // Texts of the serial transfer that report what went wrong; their lines
+    // (239 onward) are optional in a language file.
+    std::string SendStopped;        // %1 bytes of %2 went out
+    std::string PortOpenFailed;     // %1 device, %2 reason
+    std::string PressEscToUnlock;   // status panel 1 after a port failure
+    std::string PortLost;           // %1 device, %2 reason, %3 bytes moved
+    std::string ReceiveWriteFailed; // %1 file, %2 reason, %3 bytes received
+    std::string SendFileUnreadable; // %1 file, %2 reason
+    std::string ReasonPermission;
+    std::string ReasonNoDevice;
+    std::string ReasonBusy;
+    std::string ReasonSettings;
+    std::string ReasonRemoved;
+    std::string ReasonNoComDevice; // %1 the port number
+
     // The built-in German texts.
     static MessageTexts defaults();
 

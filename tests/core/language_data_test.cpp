@@ -34,7 +34,7 @@ struct Entry {
 };
 
 // Every message text with the language-file line that replaces it.
-const std::array<Entry, 40> kEntries = {{
+const std::array<Entry, 52> kEntries = {{
     {"WarningCaption", &MessageTexts::WarningCaption, 76},
     {"AskDiscardOld", &MessageTexts::AskDiscardOld, 78},
     {"AskOverwrite", &MessageTexts::AskOverwrite, 79},
@@ -75,7 +75,23 @@ const std::array<Entry, 40> kEntries = {{
     {"RenumTriesTo", &MessageTexts::RenumTriesTo, 166},
     {"RenumToJump", &MessageTexts::RenumToJump, 167},
     {"NewMacroName", &MessageTexts::NewMacroName, 144},
+    {"SendStopped", &MessageTexts::SendStopped, 239},
+    {"PortOpenFailed", &MessageTexts::PortOpenFailed, 240},
+    {"PressEscToUnlock", &MessageTexts::PressEscToUnlock, 241},
+    {"PortLost", &MessageTexts::PortLost, 242},
+    {"ReceiveWriteFailed", &MessageTexts::ReceiveWriteFailed, 243},
+    {"SendFileUnreadable", &MessageTexts::SendFileUnreadable, 244},
+    {"ReasonPermission", &MessageTexts::ReasonPermission, 245},
+    {"ReasonNoDevice", &MessageTexts::ReasonNoDevice, 246},
+    {"ReasonBusy", &MessageTexts::ReasonBusy, 247},
+    {"ReasonSettings", &MessageTexts::ReasonSettings, 248},
+    {"ReasonRemoved", &MessageTexts::ReasonRemoved, 249},
+    {"ReasonNoComDevice", &MessageTexts::ReasonNoComDevice, 250},
 }};
+
+// The lines the shipped files hold: the required ones and the optional
+// texts of later features.
+constexpr std::size_t kShippedLines = 250;
 
 void expectAllEqual(const MessageTexts& actual, const MessageTexts& expected) {
     for (const Entry& e : kEntries) {
@@ -112,7 +128,7 @@ TEST(LanguageData, FilesAre236LinesOfWindows1252WithCrLf) {
             EXPECT_TRUE(byte >= 0x20 || byte == '\t') << "control character at byte " << i;
         }
         EXPECT_EQ(lineStart, bytes.size()) << "the last line must end with CR LF";
-        EXPECT_EQ(lines, LanguageTexts::kLineCount);
+        EXPECT_EQ(lines, kShippedLines);
     }
 }
 
@@ -155,14 +171,15 @@ TEST(LanguageData, EnglishFileReplacesEveryMessage) {
 
 TEST(LanguageData, IncompleteFileChangesNothing) {
     const std::vector<std::string> english = splitLines(test::readFixture(dataFile("English.lng")));
-    ASSERT_EQ(english.size(), LanguageTexts::kLineCount);
+    ASSERT_EQ(english.size(), kShippedLines);
 
     struct Case {
         const char* name;
         std::vector<std::string> lines;
     };
-    std::vector<Case> cases = {{"empty line 100", english},
-                               {"235 lines", {english.begin(), english.end() - 1}}};
+    std::vector<Case> cases = {
+        {"empty line 100", english},
+        {"235 lines", {english.begin(), english.begin() + LanguageTexts::kLineCount - 1}}};
     cases[0].lines[99].clear();
 
     for (const Case& c : cases) {
@@ -177,7 +194,7 @@ TEST(LanguageData, IncompleteFileChangesNothing) {
 
 TEST(LanguageData, LongMessagesAreKeptWhole) {
     std::vector<std::string> lines = splitLines(test::readFixture(dataFile("English.lng")));
-    ASSERT_EQ(lines.size(), LanguageTexts::kLineCount);
+    ASSERT_EQ(lines.size(), kShippedLines);
     const std::string longText(300, 'x');
     lines[76 - 1] = longText;  // WarningCaption, first block
     lines[201 - 1] = longText; // FieldsMissing, last of the first block
@@ -202,6 +219,30 @@ TEST(LanguageData, ErrorDescriptionsAreThere) {
         EXPECT_NE(texts.errorDescription(9).find("63"), std::string::npos);
         EXPECT_NE(texts.errorDescription(10).find("8191"), std::string::npos);
     }
+}
+
+// A file written before the optional lines existed is complete; the texts it
+// lacks keep their wording, the ones it has are taken.
+TEST(LanguageData, OptionalLinesMayBeMissing) {
+    const std::vector<std::string> english = splitLines(test::readFixture(dataFile("English.lng")));
+    ASSERT_EQ(english.size(), kShippedLines);
+    const std::vector<std::string> older(english.begin(),
+                                         english.begin() + LanguageTexts::kLineCount);
+    const LanguageTexts texts = readLanguageTexts(older);
+    ASSERT_TRUE(texts.complete());
+    MessageTexts applied = MessageTexts::defaults();
+    applied.apply(texts);
+    EXPECT_EQ(applied.FileSent, english[91 - 1]);
+    EXPECT_EQ(applied.SendStopped, MessageTexts::defaults().SendStopped);
+    EXPECT_EQ(applied.ReasonRemoved, MessageTexts::defaults().ReasonRemoved);
+
+    // An empty optional line ends the reading there: later ones are not taken.
+    std::vector<std::string> gapped = english;
+    gapped[240 - 1].clear();
+    MessageTexts partly = MessageTexts::defaults();
+    partly.apply(readLanguageTexts(gapped));
+    EXPECT_EQ(partly.SendStopped, english[239 - 1]);
+    EXPECT_EQ(partly.PortLost, MessageTexts::defaults().PortLost);
 }
 
 // The dialog filters of a translation keep every file pattern, so the

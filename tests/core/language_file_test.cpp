@@ -13,12 +13,15 @@ std::vector<std::string> numberedLines(std::size_t count) {
     return lines;
 }
 
-TEST(LanguageFile, TakesExactly236Lines) {
-    const LanguageTexts texts = readLanguageTexts(numberedLines(240));
+TEST(LanguageFile, TakesRequiredAndOptionalLinesUpToTheLast) {
+    const LanguageTexts texts = readLanguageTexts(numberedLines(300));
     ASSERT_TRUE(texts.complete());
     EXPECT_EQ(texts.line(1), "text 1");
     EXPECT_EQ(texts.line(236), "text 236");
-    EXPECT_EQ(texts.line(237), "");
+    EXPECT_EQ(texts.line(237), "text 237");
+    EXPECT_EQ(texts.line(LanguageTexts::kLastLine), "text 260");
+    EXPECT_EQ(texts.line(LanguageTexts::kLastLine + 1), "");
+    EXPECT_TRUE(readLanguageTexts(numberedLines(236)).complete());
     EXPECT_EQ(texts.errorDescription(0), "text 225");
     EXPECT_EQ(texts.errorDescription(11), "text 236");
     EXPECT_EQ(texts.errorDescription(12), "");
