@@ -16,6 +16,10 @@ struct LinkSettings {
     std::string Endcode = "&1A"; // program end code
     bool Autoendcode = false;    // append the end code after sending
     bool CTS = true;             // hardware flow control
+    // A device chosen by path or name (/dev/ttyUSB0, COM7); wins over
+    // `Comport` when set. Today's cables are USB adapters, which no port
+    // number 1 to 4 reaches.
+    std::string Device;
 };
 
 } // namespace kx
