@@ -43,6 +43,12 @@ void SendSession::requestStop() {
     schedule(0);
 }
 
+void SendSession::stopNow() {
+    if (running()) {
+        finish(SendOutcome::End::Stopped);
+    }
+}
+
 void SendSession::resolveStall(bool stop) {
     if (!waitingForAnswer_) {
         return;

@@ -54,6 +54,8 @@ public:
     void start();
     // `StopRequested`: the send ends at its next step, dropping what waits.
     void requestStop();
+    // Ends the send at once, as the window closes: no step runs any more.
+    void stopNow();
     // The answer to `stalled`: stop, or wait on for the same byte.
     void resolveStall(bool stop);
 

@@ -78,6 +78,9 @@ void prepareMessageBox(QMessageBox& box, const QString& text, const QString& cap
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
         break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
@@ -107,7 +110,10 @@ Prompter::Answer QtPrompter::message(const QString& text, const QString& caption
         return Answer::No;
     case QMessageBox::Cancel:
         return Answer::Cancel;
+    case QMessageBox::Ok:
+        return Answer::Ok;
     default:
+        // The close box: a box with only OK has said nothing else.
         return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
 }

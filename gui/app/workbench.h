@@ -83,6 +83,9 @@ public:
     virtual void updateCaretPanel() = 0;                 // panel 0
     virtual void setDocumentSaved(bool saved) = 0;       // with panel 4
     virtual void updateTitle() = 0;
+    // The title updateTitle gives the window: "Kestrelix", or the file name
+    // and " - Kestrelix".
+    virtual QString documentTitle() const = 0;
 
     // Editing modes.
     virtual bool assemblerModeChecked() const = 0;

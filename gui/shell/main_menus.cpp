@@ -11,11 +11,13 @@
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
 #include "shell/main_window.h"
+#include "transfer/transfer_commands.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -209,6 +211,7 @@ void TForm1::buildMenus() {
             [this] { disasm_->InsFensterdisassemblieren1Click(); });
 
     buildExtrasMenu();
+    buildTransferMenu();
 
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&?"));
     helpMenu_->setObjectName(QStringLiteral("Fragezeichen1"));
@@ -233,6 +236,44 @@ void TForm1::buildExtrasMenu() {
     connect(renum, &QAction::triggered, basic_, &BasicCommands::BasicRENUM1Click);
     connect(size, &QAction::triggered, basic_, &BasicCommands::Programmgreberechnen1Click);
     connect(extrasMenu_, &QMenu::aboutToShow, this, &TForm1::enableAssemblerEntries);
+}
+
+void TForm1::buildTransferMenu() {
+    transferMenu_ = menuBar()->addMenu(QStringLiteral("Daten&transfer"));
+    transferMenu_->setObjectName(QStringLiteral("Datentransfer1"));
+    auto* sendWindow =
+        addCommand(transferMenu_, QStringLiteral("Fenstersenden1"), QStringLiteral("Fenster &senden"),
+                   QKeySequence(Qt::Key_F4), QStringLiteral("F4"));
+    auto* receiveWindow = addCommand(transferMenu_, QStringLiteral("Insfensterempfangen1"),
+                                     QStringLiteral("Ins Fenster &empfangen"),
+                                     QKeySequence(Qt::Key_F5), QStringLiteral("F5"));
+    transferMenu_->addSeparator();
+    auto* sendFile =
+        addCommand(transferMenu_, QStringLiteral("Dateisenden1"), QStringLiteral("&Datei senden"),
+                   QKeySequence(Qt::CTRL | Qt::Key_F4), {});
+    auto* receiveFile = addCommand(transferMenu_, QStringLiteral("Dateiempfangen2"),
+                                   QStringLiteral("D&atei empfangen"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_F5), {});
+    transferMenu_->addSeparator();
+    auto* test = addCommand(transferMenu_, QStringLiteral("Test1"), QStringLiteral("&Test"), {}, {});
+    auto* settings = addCommand(transferMenu_, QStringLiteral("Einstellungen1"),
+                                QStringLiteral("&Einstellungen..."), QKeySequence(Qt::Key_F11),
+                                QStringLiteral("F11"));
+    // The menu-bar entry shows only while a transfer runs; Esc reaches the
+    // stop command whether it shows or not.
+    auto* stop = addCommand(nullptr, QStringLiteral("Stopp1"), QStringLiteral("Sto&pp"), {}, {});
+    menuBar()->addAction(stop);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("EscapeStopp"));
+    connect(escape, &QShortcut::activated, transfer_, &TransferCommands::Stopp1Click);
+
+    // The status bar's pop-up menu of panel 2 offers the same six entries.
+    auto* transMenu = new QMenu(this);
+    transMenu->setObjectName(QStringLiteral("TransMenu"));
+    for (QAction* entry : {sendWindow, receiveWindow, sendFile, receiveFile, test, settings}) {
+        transMenu->addAction(entry);
+    }
+    transfer_->wire(stop, transMenu);
 }
 
 void TForm1::enableAssemblerEntries() {
@@ -299,6 +340,38 @@ void TForm1::buildToolBar() {
     renum->setStatusTip(renum->toolTip());
     connect(renum, &QAction::triggered, basic_, &BasicCommands::BasicRENUM1Click);
     bar->addAction(renum);
+    bar->addSeparator();
+    // The transfer buttons have hints of their own ("Fenster empfangen -
+    // F5") and run the command of their menu twin; the lock covers them.
+    struct TransferButton {
+        const char* name;
+        const char* hint;
+        const char* shortcutText;
+        const char* twin;
+        const char* glyph;
+        bool separatorBefore;
+    };
+    const TransferButton buttons[] = {
+        {"BtnDateisenden", "Datei senden", "", "Dateisenden1", "D\u2192", false},
+        {"BtnDateiempfangen", "Datei empfangen", "", "Dateiempfangen2", "D\u2190", false},
+        {"BtnFenstersenden", "Fenster senden", "F4", "Fenstersenden1", "F\u2192", false},
+        {"BtnFensterempfangen", "Fenster empfangen", "F5", "Insfensterempfangen1", "F\u2190",
+         false},
+        {"BtnEinstellungen", "Einstellungen", "F11", "Einstellungen1", "\u2699", true},
+        {"BtnTest", "Test", "", "Test1", "T", false},
+    };
+    for (const TransferButton& button : buttons) {
+        if (button.separatorBefore) {
+            bar->addSeparator();
+        }
+        const QString shortcutText = QString::fromUtf8(button.shortcutText);
+        auto* entry = addCommand(nullptr, QString::fromLatin1(button.name),
+                                 QString::fromUtf8(button.hint), {}, shortcutText);
+        entry->setIcon(glyphIcon(QString::fromUtf8(button.glyph), QColor(0, 100, 100)));
+        QAction* twin = action(QString::fromLatin1(button.twin));
+        connect(entry, &QAction::triggered, twin, &QAction::trigger);
+        bar->addAction(entry);
+    }
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("Hilfe1")));
 }

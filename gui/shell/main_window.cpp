@@ -16,6 +16,7 @@
 #include "editor/memo_positions.h"
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
+#include "transfer/transfer_commands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -104,6 +105,7 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
     basic_ = new BasicCommands(*this);
     suchen_ = new TSuchen(*Memo1, *prompter_, state_.Texts, this);
     ersetzen_ = new TErsetzen(*Memo1, *prompter_, state_.Texts, this);
+    transfer_ = new TransferCommands(*this);
     buildMenus();
     buildToolBar();
     setAcceptDrops(true);
@@ -143,6 +145,8 @@ void TForm1::buildEditor() {
     connect(SB, &TStatusBar::panelRightClicked, this, [this](int panel, QPoint at) {
         if (panel == 3) {
             models_->showModelMenu(at);
+        } else if (panel == 2) {
+            transfer_->transMenu()->popup(at);
         }
     });
 }
@@ -173,12 +177,14 @@ void TForm1::setDocumentSaved(bool saved) {
     SB->setPanelText(4, saved ? QString() : fromCp1252(state_.Texts.ModifiedMark));
 }
 
+QString TForm1::documentTitle() const {
+    return state_.CurrentFile.empty()
+               ? QStringLiteral("Kestrelix")
+               : QFileInfo(fromPath(state_.CurrentFile)).fileName() + QStringLiteral(" - Kestrelix");
+}
+
 void TForm1::updateTitle() {
-    const QString title =
-        state_.CurrentFile.empty()
-            ? QStringLiteral("Kestrelix")
-            : QFileInfo(fromPath(state_.CurrentFile)).fileName() + QStringLiteral(" - Kestrelix");
-    setWindowTitle(title);
+    setWindowTitle(documentTitle());
 }
 
 bool TForm1::assemblerModeChecked() const {

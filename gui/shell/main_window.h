@@ -20,6 +20,7 @@ namespace kx {
 
 class TErsetzen;
 class TSuchen;
+class TransferCommands;
 
 // What the program was started with.
 struct StartupOptions {
@@ -74,6 +75,7 @@ public:
     void updateCaretPanel() override;
     void setDocumentSaved(bool saved) override;
     void updateTitle() override;
+    QString documentTitle() const override;
     bool assemblerModeChecked() const override;
     void setModeChecks(bool assemblerMode) override;
     void chooseMode(bool assemblerMode) override;
@@ -88,6 +90,7 @@ public:
     QString resolveDataFile(const QString& name) const override;
 
     TSuchen* searchDialog() const { return suchen_; }
+    TransferCommands& transfer() const { return *transfer_; }
     TErsetzen* replaceDialog() const { return ersetzen_; }
 
     // The start-up sequence; runs once, when the window is first shown.
@@ -118,6 +121,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildExtrasMenu();
+    void buildTransferMenu();
     void enableAssemblerEntries();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& shortcut, const QString& shortcutText);
@@ -150,6 +154,7 @@ private:
     Tloading* loading_ = nullptr;
     TDisassembler* disassembler_ = nullptr;
     TReportForm* report_ = nullptr;
+    TransferCommands* transfer_ = nullptr;
     TSuchen* suchen_ = nullptr;
     TErsetzen* ersetzen_ = nullptr;
     QMenu* suchenMenu_ = nullptr;
@@ -159,6 +164,7 @@ private:
     QMenu* assemblierenZuMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QMenu* extrasMenu_ = nullptr;
+    QMenu* transferMenu_ = nullptr;
     QMenu* assembleDropDown_ = nullptr;
     QString openFilter_;
     QString saveFilter_;

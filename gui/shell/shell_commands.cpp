@@ -17,6 +17,8 @@
 #include "shell/main_window.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
+#include "transfer/params_dialog.h"
+#include "transfer/transfer_commands.h"
 
 #include <QAction>
 #include <QDir>
@@ -442,6 +444,17 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("Programmgreberechnen1"), line(204));
     action(QStringLiteral("Programmgreberechnen1"))->setStatusTip(line(205));
     action(QStringLiteral("Programmgreberechnen1"))->setToolTip(line(205));
+    setMenuCaption(transferMenu_, line(46));
+    const std::pair<const char*, const char*> transferEntries[] = {
+        {"Insfensterempfangen1", "BtnFensterempfangen"}, {"Fenstersenden1", "BtnFenstersenden"},
+        {"Dateisenden1", "BtnDateisenden"},               {"Dateiempfangen2", "BtnDateiempfangen"},
+        {"Test1", "BtnTest"},                             {"Einstellungen1", "BtnEinstellungen"}};
+    for (std::size_t i = 0; i < std::size(transferEntries); ++i) {
+        setCaption(QString::fromLatin1(transferEntries[i].first), line(47 + i));
+        setCaption(QString::fromLatin1(transferEntries[i].second), line(47 + i));
+    }
+    setCaption(QStringLiteral("Stopp1"), line(118));
+    transfer_->params()->applyLanguage(texts);
     setCaption(QStringLiteral("Hilfe1"), line(53));
     setCaption(QStringLiteral("Info1"), line(54));
     openFilter_ = line(55);
@@ -526,6 +539,9 @@ bool TForm1::closeSequence() {
             }
         }
     }
+    // The port closes and a running transfer ends before the settings are
+    // written, so a reception into the editor has given `Crtyp` back.
+    transfer_->shutDown();
     // A settings file that cannot be written has been reported; closing goes on.
     speicherini();
     return true;

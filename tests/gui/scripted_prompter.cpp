@@ -47,6 +47,8 @@ QString buttonsName(Buttons buttons) {
     switch (buttons) {
     case Buttons::Ok:
         return QStringLiteral("Ok");
+    case Buttons::OkCancel:
+        return QStringLiteral("Ok/Cancel");
     case Buttons::YesNo:
         return QStringLiteral("Yes/No");
     case Buttons::YesNoCancel:
