@@ -109,7 +109,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
 
 // The bar keeps clear of the panel's frame (one pixel more at the bottom).
 // Done (100 and over) shows the whole bar in the menu colour, the face colour
-// of buttons and menus, so a finished transfer no longer looks like one.
+// of buttons and menus, so a finished transfer no longer looks like a running one.
 void TStatusBar::drawProgress(QPainter& painter, const QRect& panel) const {
     const QRect bar = panel.adjusted(1, 1, -1, -2);
     if (progress_ == 0 || bar.isEmpty()) {
