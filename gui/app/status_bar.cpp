@@ -1,5 +1,7 @@
 #include "app/status_bar.h"
 
+#include "transfer/progress_display.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -13,6 +15,7 @@ TStatusBar::TStatusBar(const QVector<int>& widths, QWidget* parent)
     for (int i = 0; i < widths_.size(); ++i) {
         texts_ << QString();
         fitsText_ << (i == 0);
+        drawn_ << false;
     }
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -40,7 +43,8 @@ int TStatusBar::shownPanelWidth(int panel) const {
     if (panel < 0 || panel >= widths_.size()) {
         return 0;
     }
-    if (!fitsText_[panel] || texts_[panel].isEmpty()) {
+    // A program-drawn panel does not show its text, so the text claims no room.
+    if (!fitsText_[panel] || drawn_[panel] || texts_[panel].isEmpty()) {
         return widths_[panel];
     }
     // The frame takes two pixels, the text five more beside it (paintEvent).
@@ -62,6 +66,20 @@ void TStatusBar::setPanelText(int panel, const QString& text) {
     }
 }
 
+void TStatusBar::setPanelDrawn(int panel, bool drawn) {
+    if (panel >= 0 && panel < drawn_.size() && drawn_[panel] != drawn) {
+        drawn_[panel] = drawn;
+        update();
+    }
+}
+
+void TStatusBar::setProgress(int percent) {
+    if (progress_ != percent) {
+        progress_ = percent;
+        update();
+    }
+}
+
 QSize TStatusBar::sizeHint() const {
     return {400, fontMetrics().height() + 8};
 }
@@ -77,10 +95,37 @@ void TStatusBar::paintEvent(QPaintEvent*) {
         const QRect panel(left, 1, width - 2, height() - 2);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(panel.adjusted(0, 0, -1, -1));
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(panel.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(texts_[i], Qt::ElideRight, panel.width() - 5));
+        if (drawn_[i]) {
+            drawProgress(painter, panel);
+        } else {
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(
+                panel.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                fontMetrics().elidedText(texts_[i], Qt::ElideRight, panel.width() - 5));
+        }
         left += width;
+    }
+}
+
+// The bar keeps clear of the panel's frame (one pixel more at the bottom).
+// Done (100 and over) shows the whole bar in the menu colour, the face colour
+// of buttons and menus, so a finished transfer no longer looks like a running one.
+void TStatusBar::drawProgress(QPainter& painter, const QRect& panel) const {
+    const QRect bar = panel.adjusted(1, 1, -1, -2);
+    if (progress_ == 0 || bar.isEmpty()) {
+        return;
+    }
+    const ProgressLook look = progressLook(bar.width(), progress_);
+    const QColor menu = palette().color(QPalette::Button);
+    const QColor fill = look.highlightFill ? palette().color(QPalette::Highlight) : menu;
+    painter.fillRect(QRect(bar.left(), bar.top(), look.fillWidth, bar.height()), fill);
+    painter.fillRect(
+        QRect(bar.left() + look.fillWidth, bar.top(), bar.width() - look.fillWidth, bar.height()),
+        menu);
+    if (!look.label.empty()) {
+        painter.setPen(palette().color(look.labelOnHighlight ? QPalette::HighlightedText
+                                                             : QPalette::WindowText));
+        painter.drawText(bar, Qt::AlignCenter, QString::fromStdString(look.label));
     }
 }
 
