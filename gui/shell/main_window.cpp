@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QStatusTipEvent>
 #include <QTextBlock>
