@@ -69,11 +69,36 @@ std::optional<PortProblem> SerialLink::initieren(const LinkSettings& link,
     if (!hardwareFlow) {
         port_.setRequestToSend(false);
     }
+    markParityErrors(link.Parity == "E" || link.Parity == "O");
     port_.clearError();
     return std::nullopt;
 }
 
+void SerialLink::markParityErrors(bool on) {
+    marks_.reset();
+#if defined(Q_OS_UNIX)
+    // Qt's port reports no parity errors of its own; the terminal driver
+    // marks the bytes when asked to, and readAll takes the marks out.
+    if (!on) {
+        return;
+    }
+    const int fd = static_cast<int>(port_.handle());
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        return;
+    }
+    tio.c_iflag |= INPCK | PARMRK;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNPAR | ISTRIP);
+    if (::tcsetattr(fd, TCSANOW, &tio) == 0) {
+        marks_.emplace();
+    }
+#else
+    Q_UNUSED(on);
+#endif
+}
+
 void SerialLink::close() {
+    marks_.reset();
     if (port_.isOpen()) {
         port_.close();
     }
@@ -106,7 +131,19 @@ void SerialLink::discardOutput() {
 }
 
 QByteArray SerialLink::readAll() {
-    return port_.isOpen() ? port_.readAll() : QByteArray();
+    if (!port_.isOpen()) {
+        return {};
+    }
+    const QByteArray raw = port_.readAll();
+    if (!marks_) {
+        return raw;
+    }
+    const ParityMarkReader::Result read =
+        marks_->read(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+    if (read.errors > 0) {
+        QMetaObject::invokeMethod(this, &SerialLink::parityError, Qt::QueuedConnection);
+    }
+    return QByteArray::fromStdString(read.bytes);
 }
 
 PortProblem SerialLink::problemOf(QSerialPort::SerialPortError error) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "serial/port_problem.h"
+#include "transfer/parity_marks.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -43,6 +44,9 @@ public:
     // Drops every byte not yet sent.
     void discardOutput();
 
+    // What came in since the last call. With parity on, a byte received with
+    // a parity error is kept and `parityError` follows once the caller has
+    // returned to the event loop.
     QByteArray readAll();
 
 signals:
@@ -54,9 +58,12 @@ signals:
 private:
     void onError(QSerialPort::SerialPortError error);
     PortProblem problemOf(QSerialPort::SerialPortError error) const;
+    void markParityErrors(bool on);
 
     QSerialPort port_;
     QString device_;
+    // Set while the driver marks bytes that came with a parity error.
+    std::optional<ParityMarkReader> marks_;
 };
 
 } // namespace kx

@@ -58,6 +58,16 @@ TransferCommands::TransferCommands(Workbench& form) : QObject(&form.window()), f
             form_.setStatusHint(portLostText(problem, count, form_.state().Texts));
         }
     });
+    connect(&link_, &SerialLink::parityError, this, [this] {
+        // The reception goes on; one box at a time, however many bytes came
+        // with an error while it is open.
+        if (parityBoxOpen_) {
+            return;
+        }
+        parityBoxOpen_ = true;
+        showError(text(form_.state().Texts.ParityError));
+        parityBoxOpen_ = false;
+    });
     params_ = new Tparams(&form_.window());
     connect(params_, &Tparams::applied, this, [this](const LinkSettings& link) {
         form_.state().Link = link;

@@ -96,6 +96,7 @@ private:
     bool portStaysOpen_ = false;
     bool receiving_ = false;
     bool stopRequested_ = false;
+    bool parityBoxOpen_ = false;
     std::size_t receivedCount_ = 0;
     ReceiveFile receiveFile_;
     std::optional<EditorReceiver> editorReceiver_;
