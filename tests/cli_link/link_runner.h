@@ -33,8 +33,11 @@ namespace kxtest {
 // collected while the test waits.
 class LinkProcess {
 public:
+    // `errorTerminal`: a terminal to give the tool as its standard error
+    // instead of a pipe.
     LinkProcess(const std::filesystem::path& binary, const std::vector<std::string>& args,
-                const std::string& input, const std::filesystem::path& home)
+                const std::string& input, const std::filesystem::path& home,
+                int errorTerminal = -1)
         : input_(input) {
         ::signal(SIGPIPE, SIG_IGN);
         int inPipe[2], outPipe[2], errPipe[2];
@@ -45,7 +48,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+        posix_spawn_file_actions_adddup2(&actions, errorTerminal >= 0 ? errorTerminal : errPipe[1],
+                                         2);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             posix_spawn_file_actions_addclose(&actions, fd);
         }
@@ -221,8 +225,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::unique_ptr<LinkProcess> start(const std::vector<std::string>& args,
-                                       const std::string& input = {}) {
-        return std::make_unique<LinkProcess>(binary_, args, input, dir_ / "home");
+                                       const std::string& input = {}, int errorTerminal = -1) {
+        return std::make_unique<LinkProcess>(binary_, args, input, dir_ / "home", errorTerminal);
     }
 
     // Runs the tool to its end.

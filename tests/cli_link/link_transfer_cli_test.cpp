@@ -98,6 +98,31 @@ TEST_F(LinkTransfer, StallEndsTheSendWithTheByteCount) {
     EXPECT_EQ(arrived, std::string(arrived.size(), 'Z'));
 }
 
+// A person at a terminal sees the percentage grow in one line; a script
+// reading standard error sees nothing (the other tests check that).
+TEST_F(LinkTransfer, ProgressLineOnATerminal) {
+    kxtest::PtyPair terminal;
+    const std::string source = file("prog.bas", "10 PRINT 1\r\n20 END\r\n");
+    auto process = start({"send", "--port", pty_.device(), source}, {}, terminal.slaveFd());
+    std::string read;
+    ASSERT_TRUE(process->wait(20s, [&] { read += pty_.readAvailable(); }));
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_EQ(read, "10 PRINT 1\r20 END\r");
+    const std::string shown = terminal.readAvailable();
+    EXPECT_EQ(shown.rfind("\rsending " + source + ": ", 0), 0u) << shown;
+    EXPECT_TRUE(shown.ends_with(": 100%\n")) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+
+    pty_.writeMaster("10 END\r");
+    auto receiving = start({"receive", "--port", pty_.device(), "--idle", "0.5", "-o",
+                            path("in.txt")},
+                           {}, terminal.slaveFd());
+    ASSERT_TRUE(receiving->wait());
+    EXPECT_EQ(receiving->exitCode(), 0);
+    const std::string counted = terminal.readAvailable();
+    EXPECT_EQ(counted, "\rreceiving from " + pty_.device() + ": 7 bytes\n");
+}
+
 TEST_F(LinkTransfer, ReceivesIntoAFileByTheLineEndTable) {
     struct Case {
         std::string lineEnd;

@@ -53,6 +53,8 @@ public:
     // slave side open too, so the line stays up while the port is reopened.
     const std::string& device() const { return device_; }
     int masterFd() const { return master_; }
+    // The slave side as a terminal to hand to a child process.
+    int slaveFd() const { return slave_; }
 
     // What has arrived at the master so far, without waiting.
     std::string readAvailable() {
