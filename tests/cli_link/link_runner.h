@@ -36,8 +36,7 @@ public:
     // `errorTerminal`: a terminal to give the tool as its standard error
     // instead of a pipe.
     LinkProcess(const std::filesystem::path& binary, const std::vector<std::string>& args,
-                const std::string& input, const std::filesystem::path& home,
-                int errorTerminal = -1)
+                const std::string& input, const std::filesystem::path& home, int errorTerminal = -1)
         : input_(input) {
         ::signal(SIGPIPE, SIG_IGN);
         int inPipe[2], outPipe[2], errPipe[2];

@@ -114,13 +114,48 @@ TEST_F(LinkTransfer, ProgressLineOnATerminal) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
 
     pty_.writeMaster("10 END\r");
-    auto receiving = start({"receive", "--port", pty_.device(), "--idle", "0.5", "-o",
-                            path("in.txt")},
-                           {}, terminal.slaveFd());
+    auto receiving =
+        start({"receive", "--port", pty_.device(), "--idle", "0.5", "-o", path("in.txt")}, {},
+              terminal.slaveFd());
     ASSERT_TRUE(receiving->wait());
     EXPECT_EQ(receiving->exitCode(), 0);
     const std::string counted = terminal.readAvailable();
     EXPECT_EQ(counted, "\rreceiving from " + pty_.device() + ": 7 bytes\n");
+}
+
+// Ctrl+C during a send drops what waits for the port and says how far the
+// send came.
+TEST_F(LinkTransfer, InterruptedSendSaysHowFarItCame) {
+    const std::string content(kxtest::ptyCapacity() + 8192, 'I');
+    auto process = start({"send", "--port", pty_.device(), file("big.txt", content)});
+    // The pocket computer reads nothing; the line fills and the send waits.
+    ASSERT_TRUE(process->waitFor([&] {
+        pollfd fd{pty_.masterFd(), POLLIN, 0};
+        return ::poll(&fd, 1, 0) > 0;
+    }));
+    process->signal(SIGINT);
+    ASSERT_TRUE(process->wait(10s));
+    EXPECT_EQ(process->exitCode(), 1);
+    const std::regex message("kestrelix-link: " + pty_.device() +
+                             ": the send was interrupted; [0-9]+ of " +
+                             std::to_string(content.size()) + " bytes sent\n");
+    EXPECT_TRUE(std::regex_match(process->err(), message)) << process->err();
+}
+
+TEST_F(LinkTransfer, PortVanishingMidSendIsReported) {
+    const std::string content(kxtest::ptyCapacity() + 8192, 'V');
+    auto process = start({"send", "--port", pty_.device(), file("big.txt", content)});
+    ASSERT_TRUE(process->waitFor([&] {
+        pollfd fd{pty_.masterFd(), POLLIN, 0};
+        return ::poll(&fd, 1, 0) > 0;
+    }));
+    pty_.closeMaster();
+    ASSERT_TRUE(process->wait(10s));
+    EXPECT_EQ(process->exitCode(), 1);
+    const std::regex message("kestrelix-link: " + pty_.device() +
+                             ": the device was removed; [0-9]+ of " +
+                             std::to_string(content.size()) + " bytes sent\n");
+    EXPECT_TRUE(std::regex_match(process->err(), message)) << process->err();
 }
 
 TEST_F(LinkTransfer, ReceivesIntoAFileByTheLineEndTable) {
