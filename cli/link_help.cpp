@@ -28,8 +28,9 @@ const std::array<CommandHelp, 4>& commands() {
          "    ends are sent. \"-\" sends standard input as the IDE sends the editor text.\n"
          "    Line ends become the one of --line-end; the end code follows when it is\n"
          "    appended and the last byte is not the end code already.\n"
-         "    --stall-timeout SECONDS  give up when the pocket computer is not ready to\n"
-         "                     take a byte for that long (default 10)\n",
+         "    --stall-timeout SECONDS\n"
+         "                     give up when the pocket computer is not ready to take a\n"
+         "                     byte for that long (default 10)\n",
          true},
         {"receive", kReceiveUsage,
          "    Receive what the pocket computer sends into FILE (created, or emptied),\n"
@@ -77,9 +78,10 @@ std::string linkOptionsText() {
 
 std::string commonRules() {
     return "Sources are refused beyond " + std::to_string(kMaxTextBytes >> 20) +
-           " MB. \"--\" ends the options; COMMAND --help shows one command.\n"
-           "Messages go to standard error and name the device or file. When standard\n"
-           "error is a terminal, a send shows its percentage and a reception its count.\n"
+           " MB. \"--\" ends the options; COMMAND --help shows\n"
+           "one command. Messages go to standard error and name the device or file.\n"
+           "When standard error is a terminal, a send shows its percentage and a\n"
+           "reception its count.\n"
            "Exit status: 0 done (every byte sent; a reception ended by Ctrl+C, SIGTERM or\n"
            "its idle time), 1 the port or a file failed or the pocket computer stayed\n"
            "unready (reported on standard error), 2 wrong usage.\n";
