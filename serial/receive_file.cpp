@@ -4,6 +4,11 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace kx {
 
 ReceiveFile::~ReceiveFile() {
@@ -26,7 +31,18 @@ bool ReceiveFile::open(const QString& path) {
 bool ReceiveFile::openStandardOutput() {
     close();
     name_ = QStringLiteral("-");
-    if (!file_.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Through the descriptor, not the C stream: the stream's own buffer
+    // would hold a pipe's bytes back until the reception ends.
+    std::fflush(stdout);
+#ifdef _WIN32
+    // Received bytes pass as they are, without a CR before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    const int descriptor = _fileno(stdout);
+#else
+    const int descriptor = fileno(stdout);
+#endif
+    if (!file_.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                    QFileDevice::DontCloseHandle)) {
         error_ = file_.errorString();
         return false;
     }
