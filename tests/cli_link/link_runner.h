@@ -7,7 +7,7 @@
 // copy of it in a folder of its own: no settings file of a developer or of
 // another test reaches it, and a test that wants one writes it there.
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 
 #include <array>
 #include <chrono>

@@ -13,6 +13,7 @@
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -27,6 +28,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Reads at the pocket computer's end while the program's event loop runs.
+std::string readPumping(PtyPair& pty, std::size_t count, int milliseconds = 5000) {
+    std::string bytes;
+    QDeadlineTimer deadline(milliseconds);
+    while (bytes.size() < count && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        bytes += pty.readAvailable();
+    }
+    return bytes;
+}
+
 const QString kFileSent = QStringLiteral("Datei gesendet!");
 const QString kFileStored = QStringLiteral("Datei gespeichert!");
 
@@ -35,7 +47,7 @@ protected:
     kx::TForm1& startWithLink(const std::string& crtyp = "C", bool autoEndCode = false) {
         kx::TForm1& window = startGerman();
         kx::LinkSettings& link = window.state().Link;
-        link.Device = pty.device().toStdString();
+        link.Device = pty.device();
         link.Crtyp = crtyp;
         link.Autoendcode = autoEndCode;
         transfer().setSessionTiming(300ms, 40ms);
@@ -69,7 +81,7 @@ TEST_F(TransferTest, SendsTheEditorTextUnderEveryLineEnd) {
         std::string expected;
     };
     const Case cases[] = {{"C", "A\rB\r"}, {"L", "A\nB\n"}, {"F", "A\r\nB\r\n"}, {"I", "A\r\nB\r\n"}};
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.crtyp);
@@ -80,7 +92,7 @@ TEST_F(TransferTest, SendsTheEditorTextUnderEveryLineEnd) {
         EXPECT_EQ(panel(1), QStringLiteral("Sende"));
         EXPECT_TRUE(entry("Stopp1")->isVisible());
         expectLocked(true);
-        const std::string got = pty.readCount(c.expected.size());
+        const std::string got = readPumping(pty, c.expected.size());
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(got + pty.readAvailable(), c.expected);
         EXPECT_EQ(panel(1), kFileSent);
@@ -92,7 +104,7 @@ TEST_F(TransferTest, SendsTheEditorTextUnderEveryLineEnd) {
 }
 
 TEST_F(TransferTest, SendsASelectionWithTheEndCode) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("C", true);
     setEditorText(QStringLiteral("10 PRINT 1\n20 END\n"));
     QTextCursor cursor = form().Memo1->textCursor();
@@ -100,13 +112,13 @@ TEST_F(TransferTest, SendsASelectionWithTheEndCode) {
     cursor.setPosition(18, QTextCursor::KeepAnchor);
     form().Memo1->setTextCursor(cursor);
     entry("Fenstersenden1")->trigger();
-    const std::string got = pty.readCount(8);
+    const std::string got = readPumping(pty, 8);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(got + pty.readAvailable(), std::string("20 END\r\x1a"));
 }
 
 TEST_F(TransferTest, SendsAFileAndACodeListFile) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("C");
     writeBytes(doc(QStringLiteral("prog.bas")), "10 A\r\n20 B\n");
     writeBytes(doc(QStringLiteral("code.ML")), "12 ;x\r\n34");
@@ -122,7 +134,7 @@ TEST_F(TransferTest, SendsAFileAndACodeListFile) {
         prompter.expectOpenFile({.answer = doc(QString::fromLatin1(c.name))});
         entry("Dateisenden1")->trigger();
         EXPECT_EQ(panel(1), c.status);
-        const std::string got = pty.readCount(c.expected.size());
+        const std::string got = readPumping(pty, c.expected.size());
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(got + pty.readAvailable(), c.expected);
         EXPECT_EQ(panel(1), kFileSent);
@@ -131,7 +143,7 @@ TEST_F(TransferTest, SendsAFileAndACodeListFile) {
 }
 
 TEST_F(TransferTest, UnreadableSendFileIsToldAndLocksNothing) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink();
     // A folder passes the existence check but cannot be read as a file.
     const QString folder = doc(QStringLiteral("folder"));
@@ -145,25 +157,25 @@ TEST_F(TransferTest, UnreadableSendFileIsToldAndLocksNothing) {
 }
 
 TEST_F(TransferTest, ReportWindowSendsTheCodeListAndCloses) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("C");
     form().disassembler()->Dism->setPlainText(QStringLiteral("&4000: 2, 3\n"));
     form().reportForm()->showReport(QStringLiteral("report"), &form());
     ASSERT_TRUE(form().reportForm()->sendButton->isEnabled());
     form().reportForm()->sendButton->click();
-    const std::string got = pty.readCount(12);
+    const std::string got = readPumping(pty, 12);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(got + pty.readAvailable(), "&4000: 2, 3\r");
     EXPECT_FALSE(form().reportForm()->isVisible());
 }
 
 TEST_F(TransferTest, EscapeStopsASendAndSaysHowFarItCame) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("C");
     form().state().Link.CTS = false; // a half-second-like pause after each line keeps it running
     setEditorText(QString(QStringLiteral("10 PRINT\n")).repeated(50));
     entry("Fenstersenden1")->trigger();
-    pty.readCount(9);
+    readPumping(pty, 9);
     activate();
     QTest::keyClick(form().Memo1, Qt::Key_Escape);
     expectLocked(false);
@@ -175,7 +187,7 @@ TEST_F(TransferTest, EscapeStopsASendAndSaysHowFarItCame) {
 }
 
 TEST_F(TransferTest, StallQuestionStopsTheSendOnYes) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("I");
     // The other end reads nothing: its buffer fills and no byte can leave.
     setEditorText(QString(200000, QLatin1Char('x')));
@@ -199,7 +211,7 @@ TEST_F(TransferTest, ReceivesIntoAFileUnderItsLineEnd) {
     };
     const Case cases[] = {
         {"C", "10 END\r"}, {"F", "10 END\r\n"}, {"L", "10 END"}, {"I", "10 END\r"}};
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.crtyp);
@@ -210,7 +222,7 @@ TEST_F(TransferTest, ReceivesIntoAFileUnderItsLineEnd) {
         ASSERT_TRUE(transfer().receiving());
         EXPECT_EQ(panel(2), QStringLiteral("0"));
         EXPECT_EQ(form().windowTitle(), QStringLiteral("0 Bytes - Kestrelix"));
-        pty.write("10 END\r");
+        pty.writeMaster("10 END\r");
         ASSERT_TRUE(QTest::qWaitFor([this] { return panel(2) == QStringLiteral("7"); }));
         EXPECT_EQ(form().windowTitle(), QStringLiteral("7 Bytes - Kestrelix"));
         // The bytes are on disk while the reception still runs.
@@ -224,7 +236,7 @@ TEST_F(TransferTest, ReceivesIntoAFileUnderItsLineEnd) {
 }
 
 TEST_F(TransferTest, ReceivingIntoTheEditorReplacesTheSelectionAndKeepsItSelected) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("C");
     setEditorText(QStringLiteral("AAA\nOLD\nZZZ"));
     QTextCursor cursor = form().Memo1->textCursor();
@@ -233,7 +245,7 @@ TEST_F(TransferTest, ReceivingIntoTheEditorReplacesTheSelectionAndKeepsItSelecte
     form().Memo1->setTextCursor(cursor);
     entry("Insfensterempfangen1")->trigger();
     EXPECT_EQ(form().state().Link.Crtyp, "E");
-    pty.write("NEW\rX");
+    pty.writeMaster("NEW\rX");
     ASSERT_TRUE(QTest::qWaitFor([this] { return panel(2) == QStringLiteral("5"); }));
     EXPECT_EQ(editorText(), QStringLiteral("AAA\nNEW\nX\nZZZ"));
     EXPECT_EQ(form().Memo1->textCursor().selectedText(), QStringLiteral("NEW\u2029X"));
@@ -244,12 +256,12 @@ TEST_F(TransferTest, ReceivingIntoTheEditorReplacesTheSelectionAndKeepsItSelecte
 }
 
 TEST_F(TransferTest, ReceivingIntoTheEditorWithoutSelectionAppends) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("F");
     setEditorText(QStringLiteral("old text"));
     entry("Insfensterempfangen1")->trigger();
     EXPECT_EQ(editorText(), QString());
-    pty.write("10 END\r\n20 A");
+    pty.writeMaster("10 END\r\n20 A");
     ASSERT_TRUE(QTest::qWaitFor([this] { return panel(2) == QStringLiteral("12"); }));
     EXPECT_EQ(editorText(), QStringLiteral("10 END\n20 A"));
     EXPECT_FALSE(form().Memo1->textCursor().hasSelection());
@@ -264,7 +276,7 @@ TEST_F(TransferTest, ConnectionTestSendsTestAndTheLineEnd) {
         std::string expected;
     };
     const Case cases[] = {{"C", "TEST\r"}, {"L", "TEST\n"}, {"F", "TEST\r\n"}, {"I", "TEST"}};
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.crtyp);
@@ -274,7 +286,7 @@ TEST_F(TransferTest, ConnectionTestSendsTestAndTheLineEnd) {
                                 false, QStringLiteral("Test"), Icon::Information,
                                 Buttons::OkCancel, Answer::Ok});
         entry("Test1")->trigger();
-        const std::string got = pty.readCount(c.expected.size());
+        const std::string got = readPumping(pty, c.expected.size());
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(got + pty.readAvailable(), c.expected);
         EXPECT_EQ(panel(1), QString());
@@ -304,15 +316,15 @@ TEST_F(TransferTest, PortThatCannotOpenIsNamedAndEscUnlocks) {
 }
 
 TEST_F(TransferTest, VanishedPortEndsTheReceptionKeepingItsBytes) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("C");
     const QString target = doc(QStringLiteral("in.bas"));
     prompter.expectSaveFile({.answer = target});
     entry("Dateiempfangen2")->trigger();
-    pty.write("10 A\r");
+    pty.writeMaster("10 A\r");
     ASSERT_TRUE(QTest::qWaitFor([this] { return panel(2) == QStringLiteral("5"); }));
-    prompter.expectMessage(errorNaming(pty.device()));
-    pty.closeOtherEnd();
+    prompter.expectMessage(errorNaming(QString::fromStdString(pty.device())));
+    pty.closeMaster();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !transfer().receiving(); }));
     prompter.verifyAllConsumed();
     expectLocked(false);
@@ -322,13 +334,13 @@ TEST_F(TransferTest, VanishedPortEndsTheReceptionKeepingItsBytes) {
 }
 
 TEST_F(TransferTest, VanishedPortEndsASend) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("I");
     setEditorText(QString(200000, QLatin1Char('x')));
-    prompter.expectMessage(errorNaming(pty.device()));
+    prompter.expectMessage(errorNaming(QString::fromStdString(pty.device())));
     entry("Fenstersenden1")->trigger();
-    pty.readCount(100);
-    pty.closeOtherEnd();
+    readPumping(pty, 100);
+    pty.closeMaster();
     ASSERT_TRUE(waitIdle());
     prompter.verifyAllConsumed();
     expectLocked(false);
@@ -336,7 +348,7 @@ TEST_F(TransferTest, VanishedPortEndsASend) {
 }
 
 TEST_F(TransferTest, ReceiveFileThatCannotBeWrittenEndsTheReception) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     if (!QFile::exists(QStringLiteral("/dev/full"))) {
         GTEST_SKIP() << "no /dev/full";
     }
@@ -346,14 +358,14 @@ TEST_F(TransferTest, ReceiveFileThatCannotBeWrittenEndsTheReception) {
     entry("Dateiempfangen2")->trigger();
     ASSERT_TRUE(transfer().receiving());
     prompter.expectMessage(errorNaming(QStringLiteral("/dev/full")));
-    pty.write("10 A\r");
+    pty.writeMaster("10 A\r");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !transfer().receiving(); }));
     prompter.verifyAllConsumed();
     expectLocked(false);
 }
 
 TEST_F(TransferTest, ProgressIsDrawnInPanelTwoAndInTheCaption) {
-    ASSERT_TRUE(pty.ok());
+    ASSERT_FALSE(pty.device().empty());
     startWithLink("C");
     form().state().Link.CTS = false;
     setEditorText(QString(QStringLiteral("1234\n")).repeated(10));
