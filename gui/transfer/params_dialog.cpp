@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -20,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSerialPortInfo>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
@@ -177,30 +175,7 @@ std::string acceptedEndCode(const std::string& typed, const std::string& stored)
 
 } // namespace
 
-QList<SerialPortEntry> systemSerialPorts() {
-    QList<SerialPortEntry> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        ports.push_back({info.portName(), info.description(), info.systemLocation()});
-    }
-    // ttyS2 before ttyS10, whatever order the system found them in.
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::sort(ports.begin(), ports.end(), [&collator](const auto& a, const auto& b) {
-        return collator.compare(a.portName, b.portName) < 0;
-    });
-    return ports;
-}
-
-QString portItemText(const QString& portName, const QString& description) {
-    const QString shown = description.trimmed();
-    return shown.isEmpty() ? portName : portName + QStringLiteral(" - ") + shown;
-}
-
-QString portItemText(const QSerialPortInfo& port) {
-    return portItemText(port.portName(), port.description());
-}
-
-Tparams::Tparams(QWidget* parent) : QDialog(parent), portLister_(systemSerialPorts) {
+Tparams::Tparams(QWidget* parent) : QDialog(parent), portLister_(listedPorts) {
     setObjectName(QStringLiteral("Tparams"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     // A fixed frame with a close box only, above the other windows.
@@ -400,7 +375,7 @@ void Tparams::layOut() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Tparams::setPortLister(std::function<QList<SerialPortEntry>()> lister) {
+void Tparams::setPortLister(std::function<QList<ListedPort>()> lister) {
     portLister_ = std::move(lister);
 }
 
@@ -451,9 +426,9 @@ void Tparams::fillDevices() {
     device->clear();
     // The first entry, empty, leaves the port to the number above.
     device->addItem(QString(), QString());
-    for (const SerialPortEntry& port : portLister_()) {
-        device->addItem(portItemText(port.portName, port.description), port.systemLocation);
-        device->setItemData(device->count() - 1, port.systemLocation, Qt::ToolTipRole);
+    for (const ListedPort& port : portLister_()) {
+        device->addItem(port.text, port.device);
+        device->setItemData(device->count() - 1, port.device, Qt::ToolTipRole);
     }
 }
 

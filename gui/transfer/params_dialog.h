@@ -1,5 +1,6 @@
 #pragma once
 
+#include "serial/port_names.h"
 #include "transfer/link_settings.h"
 
 #include <QDialog>
@@ -15,29 +16,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSerialPortInfo;
 
 namespace kx {
 
 struct LanguageTexts;
 class Prompter;
 class TitleCheckGroup;
-
-// A serial port as the system reports it.
-struct SerialPortEntry {
-    QString portName;       // "ttyUSB0", "COM7"
-    QString description;    // "FT232R USB UART"; may be empty
-    QString systemLocation; // "/dev/ttyUSB0": what the port is opened by
-};
-
-// The ports the system reports now, by name.
-QList<SerialPortEntry> systemSerialPorts();
-
-// How the device list shows a port: "ttyUSB0 - FT232R USB UART", or the bare
-// name when the system gives no description, so an adapter is found by the
-// name printed on it.
-QString portItemText(const QString& portName, const QString& description);
-QString portItemText(const QSerialPortInfo& port);
 
 // The serial settings dialog: every link setting, the OPEN parameters the
 // pocket computer must be given to match, and the serial device to use.
@@ -64,8 +48,9 @@ public:
     // changes nothing.
     void applyLanguage(const LanguageTexts& texts);
 
-    // Where the device list comes from; the system's ports by default.
-    void setPortLister(std::function<QList<SerialPortEntry>()> lister);
+    // Where the device list comes from: the ports the system reports
+    // (`listedPorts`) unless a test gives its own.
+    void setPortLister(std::function<QList<ListedPort>()> lister);
 
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -97,7 +82,7 @@ private:
     void store();
 
     LinkSettings stored_;
-    std::function<QList<SerialPortEntry>()> portLister_;
+    std::function<QList<ListedPort>()> portLister_;
 
     QGroupBox* GroupBox1;
     QButtonGroup* ports_;

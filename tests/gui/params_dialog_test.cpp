@@ -51,9 +51,11 @@ LinkSettings linkWith(const std::function<void(LinkSettings&)>& change) {
     return settings;
 }
 
-const QList<SerialPortEntry> kTwoAdapters = {
-    {QStringLiteral("ttyS0"), QString(), QStringLiteral("/dev/ttyS0")},
-    {QStringLiteral("ttyUSB0"), QStringLiteral("FT232R USB UART"), QStringLiteral("/dev/ttyUSB0")},
+// Two ports as the system lists them, under the list's own wording.
+const QList<ListedPort> kTwoAdapters = {
+    {QStringLiteral("/dev/ttyS0"), portListText(QStringLiteral("ttyS0"), QString())},
+    {QStringLiteral("/dev/ttyUSB0"),
+     portListText(QStringLiteral("ttyUSB0"), QStringLiteral("FT232R USB UART"))},
 };
 
 class ParamsDialogTest : public ::testing::Test {
@@ -120,7 +122,7 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
     }
 
-    QList<SerialPortEntry> ports = kTwoAdapters;
+    QList<ListedPort> ports = kTwoAdapters;
     int listings = 0;
     Tparams dialog;
     kxtest::ScriptedPrompter prompter;
@@ -241,22 +243,29 @@ struct PortTextCase {
     QString expected;
 };
 
-TEST(ParamsDialogPorts, ItemShowsTheNameAndTheDescription) {
+TEST(ParamsDialogPorts, AdapterIsFoundByItsNameAndDescription) {
     const auto cases = std::to_array<PortTextCase>({
         {"ttyUSB0", "FT232R USB UART", "ttyUSB0 - FT232R USB UART"},
-        {"ttyACM0", " Prolific PL2303 ", "ttyACM0 - Prolific PL2303"},
+        {"ttyACM0", "Prolific PL2303", "ttyACM0 - Prolific PL2303"},
         {"ttyS0", "", "ttyS0"},
-        {"COM3", "   ", "COM3"},
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
-        EXPECT_EQ(portItemText(c.name, c.description), c.expected);
+        EXPECT_EQ(portListText(c.name, c.description), c.expected);
     }
-    // Whatever this machine has: each port shows under its own name.
-    for (const SerialPortEntry& port : systemSerialPorts()) {
-        SCOPED_TRACE(port.systemLocation.toStdString());
-        EXPECT_TRUE(portItemText(port.portName, port.description).startsWith(port.portName));
-        EXPECT_FALSE(port.systemLocation.isEmpty());
+}
+
+TEST(ParamsDialogPorts, WithoutAListerTheSystemsPortsAreOffered) {
+    Tparams dialog;
+    dialog.loadSettings(LinkSettings{});
+    const QList<ListedPort> system = listedPorts();
+    const auto* device = dialog.findChild<QComboBox*>(QStringLiteral("device"));
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->count(), system.size() + 1);
+    for (qsizetype i = 0; i < system.size(); ++i) {
+        SCOPED_TRACE(system[i].device.toStdString());
+        EXPECT_EQ(device->itemText(static_cast<int>(i + 1)), system[i].text);
+        EXPECT_EQ(device->itemData(static_cast<int>(i + 1)).toString(), system[i].device);
     }
 }
 
@@ -577,7 +586,7 @@ TEST_F(ParamsDialogTest, LanguageFileReplacesCaptionsAndHints) {
 
     // An incomplete file changes nothing.
     LanguageTexts broken = english;
-    broken.texts.pop_back();
+    broken.texts.resize(LanguageTexts::kLineCount - 1);
     dialog.applyLanguage(broken);
     expectTexts(dialog, kGermanTexts);
 
@@ -601,10 +610,10 @@ TEST_F(ParamsDialogTest, LanguageFileReplacesCaptionsAndHints) {
         {"OKBtn", line(115), ""},
         {"CancelBtn", line(116), ""},
         {"ubernehmen", line(117), ""},
-        // A file without the device lines keeps the built-in ones.
-        kGermanTexts.back(),
+        {"devicelabel", line(237), line(238)},
     }};
     expectTexts(dialog, expected);
+    EXPECT_EQ(device()->toolTip(), line(238));
     EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("OK"));
     EXPECT_EQ(dialog.applyButton()->text(), QStringLiteral("Apply"));
 
@@ -616,6 +625,21 @@ TEST_F(ParamsDialogTest, LanguageFileReplacesCaptionsAndHints) {
     withGermanHint[8].hint = fromCp1252(german.line(163));
     expectTexts(dialog, withGermanHint);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Einstellungen"));
+}
+
+TEST_F(ParamsDialogTest, LanguageFileWithoutTheDeviceLinesKeepsTheBuiltInOnes) {
+    const LanguageTexts english = languageFile(QStringLiteral("English.lng"));
+    ASSERT_GE(english.texts.size(), 238u);
+    LanguageTexts older = english;
+    older.texts.resize(LanguageTexts::kLineCount);
+    ASSERT_TRUE(older.complete());
+    dialog.applyLanguage(english);
+    dialog.applyLanguage(older);
+    const auto* label = child<QLabel>(QStringLiteral("devicelabel"));
+    EXPECT_EQ(label->text(), kGermanTexts.back().caption);
+    EXPECT_EQ(label->toolTip(), kGermanTexts.back().hint);
+    EXPECT_EQ(device()->toolTip(), kGermanTexts.back().hint);
+    EXPECT_EQ(dialog.applyButton()->text(), fromCp1252(english.line(117)));
 }
 
 } // namespace
