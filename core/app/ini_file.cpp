@@ -146,6 +146,23 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), makeKeyLine(key, value));
 }
 
+void IniFile::remove(std::string_view section, std::string_view key) {
+    const auto range = findSection(lines_, section);
+    if (!range) {
+        return;
+    }
+    std::size_t end = range->end;
+    for (std::size_t i = range->header + 1; i < end;) {
+        const auto entry = keyLine(lines_[i]);
+        if (entry && sameName(entry->key, key)) {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+            --end;
+        } else {
+            ++i;
+        }
+    }
+}
+
 std::string IniFile::text() const {
     return joinLines(lines_);
 }

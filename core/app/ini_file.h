@@ -22,6 +22,10 @@ public:
     // its section, a missing section at the end of the file.
     void write(std::string_view section, std::string_view key, std::string_view value);
 
+    // Deletes every line of `key` in `section`, so no older copy of the key
+    // shows through once it is gone; comments and other keys stay.
+    void remove(std::string_view section, std::string_view key);
+
     // The file's text, every line ended by CR LF.
     std::string text() const;
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -150,6 +151,8 @@ bool isEndCode(std::string_view value) {
     return endCodeByte(value).has_value();
 }
 
+constexpr std::string_view kDeviceKey = "Device";
+
 std::string_view flagText(bool on) {
     return on ? "1" : "0";
 }
@@ -198,6 +201,19 @@ private:
 };
 
 } // namespace
+
+bool isStorableDevice(std::string_view device) {
+    if (device.size() > kMaxDeviceBytes) {
+        return false;
+    }
+    for (const char c : device) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string colorToText(ColorValue color) {
     for (const NamedColor& named : kNamedColors) {
@@ -284,6 +300,11 @@ LoadedSettings loadini(const IniFile& ini,
 
     reader.flag("Autoendcode", link.Autoendcode);
     reader.flag("CTS", link.CTS);
+    // A damaged device name is dropped without a rewrite: the next write
+    // leaves the key out, and until then Comport names the port.
+    if (auto device = reader.text(kDeviceKey); device && isStorableDevice(*device)) {
+        link.Device = std::move(*device);
+    }
     reader.flag("Autovervollst", settings.autoComplete);
     reader.flag("Zeilenbeschr", settings.lineLimit);
     reader.flag("Zeilenumbruch", settings.wordWrap);
@@ -325,6 +346,13 @@ void speicherini(const Settings& settings, IniFile& ini) {
     put("Endcode", link.Endcode);
     put("Autoendcode", flagText(link.Autoendcode));
     put("CTS", flagText(link.CTS));
+    // A name with a line break would split its line and write keys of its
+    // own; one the reader would drop is not written either.
+    if (link.Device.empty() || !isStorableDevice(link.Device)) {
+        ini.remove(kSettingsSection, kDeviceKey);
+    } else {
+        put(kDeviceKey, link.Device);
+    }
     put("Autovervollst", flagText(settings.autoComplete));
     put("Zeilenbeschr", flagText(settings.lineLimit));
     put("Zeilenumbruch", flagText(settings.wordWrap));

@@ -2,6 +2,7 @@
 
 #include "transfer/link_settings.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +25,15 @@ inline constexpr ColorValue kColorWindowText = 0x80000008; // clWindowText
 // "clRed", "clWindowText"..., or "$" and eight hexadecimal digits.
 std::string colorToText(ColorValue color);
 std::optional<ColorValue> colorFromText(std::string_view text);
+
+// The longest serial device name the settings file keeps; far beyond any
+// real path, short enough that a damaged file cannot fill the dialog.
+inline constexpr std::size_t kMaxDeviceBytes = 4096;
+
+// A serial device name the settings file can keep: at most kMaxDeviceBytes,
+// no control character (a line break would split the file's line). Empty
+// passes: it means "no device chosen".
+bool isStorableDevice(std::string_view device);
 
 struct EditorFont {
     std::string name = "Courier New";
@@ -71,7 +81,10 @@ struct LoadedSettings {
 LoadedSettings loadini(const IniFile& ini,
                        const std::function<bool(const std::string&)>& fileExists);
 
-// Writes the seventeen keys in their fixed order.
+// Writes the seventeen keys in their fixed order, and Device after CTS when
+// a storable device is chosen. Without one the Device key is removed, so a file of a
+// user who never chose a device keeps its seventeen keys and a cleared
+// choice does not come back at the next start.
 void speicherini(const Settings& settings, IniFile& ini);
 
 } // namespace kx

@@ -96,6 +96,40 @@ TEST(IniFile, WritesInPlaceOrAtTheEndOfTheSection) {
     }
 }
 
+struct IniRemoveCase {
+    std::string_view what;
+    std::string_view text;
+    std::string_view section;
+    std::string_view key;
+    std::string_view expected;
+};
+
+TEST(IniFile, RemoveDeletesEveryLineOfTheKeyInItsSection) {
+    const auto cases = std::to_array<IniRemoveCase>({
+        {"the key's line goes, the others stay", "[A]\r\nx=1\r\ny=2\r\nz=3\r\n", "A", "y",
+         "[A]\r\nx=1\r\nz=3\r\n"},
+        {"names compare without letter case", "[A]\r\n  KEY = 1\r\n", "a", "key", "[A]\r\n"},
+        {"a second copy of the key goes too", "[A]\r\nx=1\r\ny=2\r\nx=3\r\n", "A", "x",
+         "[A]\r\ny=2\r\n"},
+        {"comments naming the key stay", "[A]\r\n;x=old\r\nx=1\r\n", "A", "x", "[A]\r\n;x=old\r\n"},
+        {"the same key elsewhere stays", "x=0\r\n[B]\r\nx=1\r\n[A]\r\nx=2\r\n[C]\r\nx=3\r\n", "A",
+         "x", "x=0\r\n[B]\r\nx=1\r\n[A]\r\n[C]\r\nx=3\r\n"},
+        {"only the first of two equal sections counts", "[A]\r\nx=1\r\n[B]\r\n[A]\r\nx=2\r\n", "A",
+         "x", "[A]\r\n[B]\r\n[A]\r\nx=2\r\n"},
+        {"an absent key changes nothing", "[A]\r\nx=1\r\n\r\n[B]\r\n", "A", "y",
+         "[A]\r\nx=1\r\n\r\n[B]\r\n"},
+        {"an absent section changes nothing", "[B]\r\nx=1\r\n", "A", "x", "[B]\r\nx=1\r\n"},
+        {"an empty file stays empty", "", "A", "x", ""},
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniFile ini = IniFile::parse(c.text);
+        ini.remove(c.section, c.key);
+        EXPECT_EQ(ini.text(), c.expected);
+        EXPECT_FALSE(ini.read(c.section, c.key).has_value());
+    }
+}
+
 // ----------------------------------------------------------------- Colours
 
 struct NamedColorCase {
@@ -296,6 +330,7 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.link.Endcode, expected.link.Endcode);
     EXPECT_EQ(actual.link.Autoendcode, expected.link.Autoendcode);
     EXPECT_EQ(actual.link.CTS, expected.link.CTS);
+    EXPECT_EQ(actual.link.Device, expected.link.Device);
     EXPECT_EQ(actual.autoComplete, expected.autoComplete);
     EXPECT_EQ(actual.lineLimit, expected.lineLimit);
     EXPECT_EQ(actual.wordWrap, expected.wordWrap);
@@ -368,6 +403,16 @@ TEST(SettingsLoad, ChecksEveryValueAgainstItsDefault) {
         {"Modell=E500", [](Settings& s) { s.model = "E500"; }},
         {"Modell=", [](Settings& s) { s.model = ""; }},
         {"Schrift=Arial,12", unchanged},
+        {"Device=/dev/ttyUSB0", [](Settings& s) { s.link.Device = "/dev/ttyUSB0"; }},
+        {"device=COM7", [](Settings& s) { s.link.Device = "COM7"; }},
+        {"Device=/dev/serial/by-id/usb-FTDI_FT232R_A9-if00-port0 ",
+         [](Settings& s) { s.link.Device = "/dev/serial/by-id/usb-FTDI_FT232R_A9-if00-port0 "; }},
+        {"Device=", unchanged},
+        // A control character cannot be part of a device the user chose:
+        // the value is dropped, Comport names the port, nothing is rewritten.
+        {"Device=/dev/tty\tUSB0", unchanged},
+        {"Device=\x1b[2J", unchanged},
+        {"Device=COM7\x7f", unchanged},
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -378,6 +423,16 @@ TEST(SettingsLoad, ChecksEveryValueAgainstItsDefault) {
         EXPECT_EQ(loaded.rewrite, c.rewrite);
         EXPECT_FALSE(loaded.languageMissing);
         EXPECT_FALSE(loaded.fontApplied);
+    }
+}
+
+TEST(SettingsLoad, DeviceNameUpToItsLimitIsKept) {
+    for (const std::size_t size : {kMaxDeviceBytes, kMaxDeviceBytes + 1, std::size_t{100000}}) {
+        SCOPED_TRACE(size);
+        const std::string device = "/dev/" + std::string(size - 5, 'x');
+        const LoadedSettings loaded = loadText("[Kestrelix]\r\nDevice=" + device + "\r\n");
+        EXPECT_EQ(loaded.settings.link.Device, size <= kMaxDeviceBytes ? device : "");
+        EXPECT_FALSE(loaded.rewrite);
     }
 }
 
@@ -476,6 +531,63 @@ TEST(SettingsSave, CorrectedValueIsRewrittenInPlace) {
     EXPECT_FALSE(loadini(ini, englishExists).rewrite);
 }
 
+TEST(SettingsSave, ChosenDeviceIsWrittenRightAfterCts) {
+    IniFile ini;
+    Settings settings;
+    settings.link.Device = "/dev/ttyUSB0";
+    speicherini(settings, ini);
+    std::string expected(kDefaultFile);
+    const std::string cts = "CTS=1\r\n";
+    expected.insert(expected.find(cts) + cts.size(), "Device=/dev/ttyUSB0\r\n");
+    EXPECT_EQ(ini.text(), expected);
+}
+
+TEST(SettingsSave, DeviceChosenLaterJoinsAnExistingFile) {
+    IniFile ini = IniFile::parse(kDefaultFile);
+    Settings settings;
+    settings.link.Device = "COM7";
+    speicherini(settings, ini);
+    EXPECT_EQ(ini.text(), std::string(kDefaultFile) + "Device=COM7\r\n");
+    EXPECT_EQ(loadini(ini, englishExists).settings.link.Device, "COM7");
+}
+
+TEST(SettingsSave, ClearedDeviceLeavesNoKeyBehind) {
+    // Written once, chosen again, then cleared: the file returns to the
+    // seventeen keys, and a stray second Device line from a hand edit goes too.
+    IniFile ini;
+    Settings settings;
+    settings.link.Device = "/dev/ttyUSB0";
+    speicherini(settings, ini);
+    settings.link.Device = "/dev/ttyACM0";
+    speicherini(settings, ini);
+    EXPECT_EQ(ini.read(kSettingsSection, "Device"), "/dev/ttyACM0");
+    IniFile edited = IniFile::parse(ini.text() + "Device=/dev/ttyS9\r\n");
+
+    settings.link.Device.clear();
+    speicherini(settings, ini);
+    speicherini(settings, edited);
+    EXPECT_EQ(ini.text(), kDefaultFile);
+    EXPECT_EQ(edited.text(), kDefaultFile);
+    EXPECT_EQ(loadini(edited, englishExists).settings.link.Device, "");
+}
+
+TEST(SettingsSave, DeviceTheReaderWouldDropIsNotWritten) {
+    // A line break in the name would otherwise add keys of its own.
+    const auto devices = std::to_array<std::string>({
+        "COM7\r\nComport=4",
+        "/dev/tty\tUSB0",
+        "/dev/" + std::string(kMaxDeviceBytes, 'x'),
+    });
+    for (const std::string& device : devices) {
+        SCOPED_TRACE(device.substr(0, 20));
+        IniFile ini = IniFile::parse(std::string(kDefaultFile) + "Device=/dev/ttyUSB0\r\n");
+        Settings settings;
+        settings.link.Device = device;
+        speicherini(settings, ini);
+        EXPECT_EQ(ini.text(), kDefaultFile);
+    }
+}
+
 void expectRoundTrip(const Settings& settings) {
     SCOPED_TRACE(settings.model);
     IniFile ini;
@@ -498,6 +610,7 @@ TEST(SettingsSave, RoundTripKeepsEveryValue) {
     changed.link.Endcode = "&H0D";
     changed.link.Autoendcode = true;
     changed.link.CTS = false;
+    changed.link.Device = "/dev/serial/by-id/usb-Prolific_PL2303-if00-port0";
     changed.autoComplete = true;
     changed.lineLimit = true;
     changed.wordWrap = true;
