@@ -3,6 +3,7 @@
 #include "app/ini_file.h"
 #include "app/settings.h"
 #include "text/ascii.h"
+#include "text/cp1252.h"
 #include "text/file_io.h"
 #include "text/input_limits.h"
 #include "transfer/link_rules.h"
@@ -137,7 +138,8 @@ LinkSettings resolveLink(const LinkOptions& options) {
             link.Comport = *options.port;
             link.Device.clear();
         } else {
-            link.Device = *options.port;
+            // The link keeps its texts as Windows-1252, as the settings file does.
+            link.Device = utf8ToCp1252(*options.port).bytes;
         }
     }
     const std::array<std::pair<const std::optional<std::string>*, std::string*>, 6> texts = {{

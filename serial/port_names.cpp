@@ -1,5 +1,6 @@
 #include "serial/port_names.h"
 
+#include "text/cp1252.h"
 #include "transfer/link_settings.h"
 
 #include <QSerialPortInfo>
@@ -25,7 +26,8 @@ QString comPortDevice(int number, const QStringList& listed) {
 }
 
 QString linkDevice(const LinkSettings& link) {
-    const QString chosen = QString::fromStdString(link.Device).trimmed();
+    // Settings hold Windows-1252 bytes, as every text of the program does.
+    const QString chosen = QString::fromStdString(cp1252ToUtf8(link.Device)).trimmed();
     if (!chosen.isEmpty()) {
         return chosen;
     }

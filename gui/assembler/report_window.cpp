@@ -29,8 +29,6 @@ TReportForm::TReportForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     sendButton = new QPushButton(QStringLiteral("&Send"), this);
     sendButton->setObjectName(QStringLiteral("sendButton"));
     sendButton->setDefault(true);
-    // Sending needs the serial link, which this version does not have yet.
-    sendButton->setEnabled(false);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(sendButton, &QPushButton::clicked, this, &TReportForm::sendRequested);
 

@@ -76,7 +76,6 @@ TransferCommands::TransferCommands(Workbench& form) : QObject(&form.window()), f
         form_.speicherini();
     });
     if (TReportForm* report = form_.reportForm()) {
-        report->sendButton->setEnabled(true);
         connect(report, &TReportForm::sendRequested, this, [this] {
             // The report's button is not among the locked commands; while a
             // transfer runs it does nothing rather than start a second one.

@@ -44,8 +44,9 @@ TEST_F(AssemblerWindowTest, F6FillsTheCodeListAndShowsTheReport) {
                                            "C 16386: 55  \tRTN\n"
                                            "D 16387: 1 2 \tTAB: DB 1 2"));
     EXPECT_EQ(panel(1), QString());
-    // Sending comes with the serial link; until then the button is there but off.
-    EXPECT_FALSE(window.reportForm()->sendButton->isEnabled());
+    // No transfer runs: the code list can be sent.
+    EXPECT_TRUE(window.reportForm()->sendButton->isEnabled());
+    EXPECT_TRUE(window.reportForm()->sendButton->isDefault());
     QTest::mouseClick(window.reportForm()->closeButton, Qt::LeftButton);
     EXPECT_FALSE(window.reportForm()->isVisible());
 }

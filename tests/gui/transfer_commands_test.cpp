@@ -59,8 +59,14 @@ protected:
         form().Memo1->setPlainText(text);
         form().setDocumentSaved(true);
     }
+    // Runs the event loop without the pauses of QTest::qWaitFor, which would
+    // let only one byte go per pause.
     bool waitIdle(int milliseconds = 5000) {
-        return QTest::qWaitFor([this] { return !transfer().transferRunning(); }, milliseconds);
+        QDeadlineTimer deadline(milliseconds);
+        while (transfer().transferRunning() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return !transfer().transferRunning();
     }
     // Every entry and button the lock covers has this state.
     void expectLocked(bool locked) {
@@ -182,8 +188,9 @@ TEST_F(TransferTest, EscapeStopsASendAndSaysHowFarItCame) {
     EXPECT_FALSE(entry("Stopp1")->isVisible());
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(panel(1).startsWith(QStringLiteral("Senden abgebrochen:"))) << panel(1).toStdString();
-    EXPECT_TRUE(panel(1).contains(QStringLiteral("von 450 Bytes"))) << panel(1).toStdString();
-    EXPECT_LT(pty.readAvailable().size(), 450u);
+    // 50 lines of 8 characters and a line end counting two.
+    EXPECT_TRUE(panel(1).contains(QStringLiteral("von 500 Bytes"))) << panel(1).toStdString();
+    EXPECT_LT(pty.readAvailable().size(), 500u);
 }
 
 TEST_F(TransferTest, StallQuestionStopsTheSendOnYes) {
@@ -354,7 +361,8 @@ TEST_F(TransferTest, ReceiveFileThatCannotBeWrittenEndsTheReception) {
     }
     startWithLink("C");
     prompter.expectSaveFile({.answer = QStringLiteral("/dev/full")});
-    prompter.expectMessage(askOverwrite(Answer::Yes));
+    prompter.expectMessage({kAskOverwrite, false, kWarning, Icon::Question, Buttons::YesNo,
+                            Answer::Yes});
     entry("Dateiempfangen2")->trigger();
     ASSERT_TRUE(transfer().receiving());
     prompter.expectMessage(errorNaming(QStringLiteral("/dev/full")));
