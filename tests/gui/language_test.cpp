@@ -10,6 +10,7 @@
 #include "shell_fixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +75,36 @@ protected:
         return path;
     }
 };
+
+// The transfer menu, its tool buttons, the stop entry, the settings dialog
+// and the transfer's messages follow the language.
+TEST_F(LanguageTest, TransferEntriesButtonsDialogAndMessagesFollowTheLanguage) {
+    kx::TForm1& window = startGerman();
+    chooseLanguage(QDir(programDir()).filePath(QStringLiteral("English.lng")));
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("Datentransfer1"))->title(), english(46));
+    struct Entry {
+        const char* menu;
+        const char* button;
+        int line;
+        const char* shortcut;
+    };
+    const Entry entries[] = {{"Insfensterempfangen1", "BtnFensterempfangen", 47, " - F5"},
+                             {"Fenstersenden1", "BtnFenstersenden", 48, " - F4"},
+                             {"Dateisenden1", "BtnDateisenden", 49, ""},
+                             {"Dateiempfangen2", "BtnDateiempfangen", 50, ""},
+                             {"Test1", "BtnTest", 51, ""},
+                             {"Einstellungen1", "BtnEinstellungen", 52, " - F11"}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.menu);
+        EXPECT_EQ(window.action(QString::fromLatin1(e.menu))->text(), english(e.line));
+        EXPECT_EQ(window.action(QString::fromLatin1(e.button))->toolTip(),
+                  withoutAmpersands(english(e.line)) + QString::fromLatin1(e.shortcut));
+    }
+    EXPECT_EQ(window.action(QStringLiteral("Stopp1"))->text(), english(118));
+    EXPECT_EQ(window.findChild<QDialog*>(QStringLiteral("Tparams"))->windowTitle(), english(97));
+    EXPECT_EQ(window.state().Texts.SendStopped, bytes(english(239)));
+    EXPECT_EQ(window.state().Texts.FileSent, bytes(english(91)));
+}
 
 TEST_F(LanguageTest, SwitchChangesCaptionsHintsFiltersAndMessages) {
     kx::TForm1& window = startGerman();
