@@ -33,10 +33,16 @@ constexpr int kTransferPanel = 2;
 
 // The editor text, or the code list, as the pocket computer gets it: the
 // Windows-1252 bytes with CR LF line ends, so its offsets are the editor's
-// own positions.
+// own positions. The last line ends with a line end too, as it does in the
+// file the program saves: the editor does not show the line end that closes
+// a loaded file, and without it the pocket computer would never take the
+// program's last line.
 std::string sendTextOf(const QPlainTextEdit& edit) {
     QString text = editorPlainText(*edit.document());
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (!text.isEmpty() && !text.endsWith(QLatin1String("\r\n"))) {
+        text += QLatin1String("\r\n");
+    }
     return toCp1252(text).bytes;
 }
 

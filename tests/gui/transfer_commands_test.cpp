@@ -109,6 +109,19 @@ TEST_F(TransferTest, SendsTheEditorTextUnderEveryLineEnd) {
     prompter.verifyAllConsumed();
 }
 
+// A loaded file's closing line end is not shown in the editor; the last line
+// still goes out with its line end, or the pocket computer would not take it.
+TEST_F(TransferTest, LastLineOfALoadedFileGoesOutWithItsLineEnd) {
+    ASSERT_FALSE(pty.device().empty());
+    startWithSource({QStringLiteral("10 A"), QStringLiteral("20 B")}, QStringLiteral("prog.bas"));
+    form().state().Link.Device = pty.device();
+    form().state().Link.Crtyp = "C";
+    entry("Fenstersenden1")->trigger();
+    const std::string got = readPumping(pty, 10);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(got + pty.readAvailable(), "10 A\r20 B\r");
+}
+
 TEST_F(TransferTest, SendsASelectionWithTheEndCode) {
     ASSERT_FALSE(pty.device().empty());
     startWithLink("C", true);
