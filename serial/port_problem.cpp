@@ -25,7 +25,8 @@ QString problemReason(const PortProblem& problem, const MessageTexts& texts) {
     case PortProblem::Kind::Removed:
         return fromCp1252Text(texts.ReasonRemoved);
     case PortProblem::Kind::NoComDevice:
-        return fromCp1252Text(texts.ReasonNoComDevice).replace(QStringLiteral("%1"), problem.device);
+        return fromCp1252Text(texts.ReasonNoComDevice)
+            .replace(QStringLiteral("%1"), problem.device);
     case PortProblem::Kind::Other:
         break;
     }

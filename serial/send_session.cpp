@@ -8,8 +8,8 @@
 namespace kx {
 
 SendSession::SendSession(SerialLink& link, SendPump pump, bool cts, QObject* parent)
-    : QObject(parent), link_(link), pump_(std::move(pump)), cts_(cts),
-      stallAfter_(kStallThreshold), lineEndPause_(kLineEndPause) {
+    : QObject(parent), link_(link), pump_(std::move(pump)), cts_(cts), stallAfter_(kStallThreshold),
+      lineEndPause_(kLineEndPause) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &SendSession::tick);
     connect(&link_, &SerialLink::lost, this,

@@ -21,12 +21,11 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent) {
 
 SerialLink::~SerialLink() = default;
 
-std::optional<PortProblem> SerialLink::initieren(const LinkSettings& link,
-                                                 bool forceHardwareFlow) {
+std::optional<PortProblem> SerialLink::initieren(const LinkSettings& link, bool forceHardwareFlow) {
     const QString device = linkDevice(link);
     if (device.isEmpty()) {
-        return PortProblem{PortProblem::Kind::NoComDevice, QString::fromStdString(link.Comport),
-                           {}};
+        return PortProblem{
+            PortProblem::Kind::NoComDevice, QString::fromStdString(link.Comport), {}};
     }
     if (port_.isOpen() && device != device_) {
         close();

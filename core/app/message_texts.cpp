@@ -124,9 +124,12 @@ MessageTexts MessageTexts::defaults() {
     t.RenumToJump = "zu springen!";
     t.NewMacroName = "Neues Makro";
     t.SendStopped = "Senden abgebrochen: %1 von %2 Bytes gesendet.";
-    t.PortOpenFailed = "Die Schnittstelle %1 l\xe4sst sich nicht \xf6" "ffnen: %2";
+    t.PortOpenFailed = "Die Schnittstelle %1 l\xe4sst sich nicht \xf6"
+                       "ffnen: %2";
     t.PressEscToUnlock = "Esc gibt die Transferbefehle wieder frei.";
-    t.PortLost = "Die Verbindung \xfc" "ber %1 ist abgebrochen: %2. \xdc" "bertragen: %3 Bytes.";
+    t.PortLost = "Die Verbindung \xfc"
+                 "ber %1 ist abgebrochen: %2. \xdc"
+                 "bertragen: %3 Bytes.";
     t.ReceiveWriteFailed =
         "Die Datei %1 l\xe4sst sich nicht schreiben: %2. Der Empfang endete nach %3 Bytes.";
     t.SendFileUnreadable = "Die Datei %1 l\xe4sst sich nicht lesen: %2";

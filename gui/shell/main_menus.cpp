@@ -241,9 +241,9 @@ void TForm1::buildExtrasMenu() {
 void TForm1::buildTransferMenu() {
     transferMenu_ = menuBar()->addMenu(QStringLiteral("Daten&transfer"));
     transferMenu_->setObjectName(QStringLiteral("Datentransfer1"));
-    auto* sendWindow =
-        addCommand(transferMenu_, QStringLiteral("Fenstersenden1"), QStringLiteral("Fenster &senden"),
-                   QKeySequence(Qt::Key_F4), QStringLiteral("F4"));
+    auto* sendWindow = addCommand(transferMenu_, QStringLiteral("Fenstersenden1"),
+                                  QStringLiteral("Fenster &senden"), QKeySequence(Qt::Key_F4),
+                                  QStringLiteral("F4"));
     auto* receiveWindow = addCommand(transferMenu_, QStringLiteral("Insfensterempfangen1"),
                                      QStringLiteral("Ins Fenster &empfangen"),
                                      QKeySequence(Qt::Key_F5), QStringLiteral("F5"));
@@ -251,11 +251,12 @@ void TForm1::buildTransferMenu() {
     auto* sendFile =
         addCommand(transferMenu_, QStringLiteral("Dateisenden1"), QStringLiteral("&Datei senden"),
                    QKeySequence(Qt::CTRL | Qt::Key_F4), {});
-    auto* receiveFile = addCommand(transferMenu_, QStringLiteral("Dateiempfangen2"),
-                                   QStringLiteral("D&atei empfangen"),
-                                   QKeySequence(Qt::CTRL | Qt::Key_F5), {});
+    auto* receiveFile =
+        addCommand(transferMenu_, QStringLiteral("Dateiempfangen2"),
+                   QStringLiteral("D&atei empfangen"), QKeySequence(Qt::CTRL | Qt::Key_F5), {});
     transferMenu_->addSeparator();
-    auto* test = addCommand(transferMenu_, QStringLiteral("Test1"), QStringLiteral("&Test"), {}, {});
+    auto* test =
+        addCommand(transferMenu_, QStringLiteral("Test1"), QStringLiteral("&Test"), {}, {});
     auto* settings = addCommand(transferMenu_, QStringLiteral("Einstellungen1"),
                                 QStringLiteral("&Einstellungen..."), QKeySequence(Qt::Key_F11),
                                 QStringLiteral("F11"));

@@ -179,9 +179,9 @@ void TForm1::setDocumentSaved(bool saved) {
 }
 
 QString TForm1::documentTitle() const {
-    return state_.CurrentFile.empty()
-               ? QStringLiteral("Kestrelix")
-               : QFileInfo(fromPath(state_.CurrentFile)).fileName() + QStringLiteral(" - Kestrelix");
+    return state_.CurrentFile.empty() ? QStringLiteral("Kestrelix")
+                                      : QFileInfo(fromPath(state_.CurrentFile)).fileName() +
+                                            QStringLiteral(" - Kestrelix");
 }
 
 void TForm1::updateTitle() {

@@ -446,9 +446,12 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     action(QStringLiteral("Programmgreberechnen1"))->setToolTip(line(205));
     setMenuCaption(transferMenu_, line(46));
     const std::pair<const char*, const char*> transferEntries[] = {
-        {"Insfensterempfangen1", "BtnFensterempfangen"}, {"Fenstersenden1", "BtnFenstersenden"},
-        {"Dateisenden1", "BtnDateisenden"},               {"Dateiempfangen2", "BtnDateiempfangen"},
-        {"Test1", "BtnTest"},                             {"Einstellungen1", "BtnEinstellungen"}};
+        {"Insfensterempfangen1", "BtnFensterempfangen"},
+        {"Fenstersenden1", "BtnFenstersenden"},
+        {"Dateisenden1", "BtnDateisenden"},
+        {"Dateiempfangen2", "BtnDateiempfangen"},
+        {"Test1", "BtnTest"},
+        {"Einstellungen1", "BtnEinstellungen"}};
     for (std::size_t i = 0; i < std::size(transferEntries); ++i) {
         setCaption(QString::fromLatin1(transferEntries[i].first), line(47 + i));
         setCaption(QString::fromLatin1(transferEntries[i].second), line(47 + i));

@@ -99,9 +99,9 @@ TransferCommands::~TransferCommands() {
 
 const QStringList& TransferCommands::commandNames() {
     static const QStringList names = {
-        QStringLiteral("Einstellungen1"),         QStringLiteral("Test1"),
-        QStringLiteral("Dateiempfangen2"),        QStringLiteral("Dateisenden1"),
-        QStringLiteral("Fenstersenden1"),         QStringLiteral("Insfensterempfangen1"),
+        QStringLiteral("Einstellungen1"),  QStringLiteral("Test1"),
+        QStringLiteral("Dateiempfangen2"), QStringLiteral("Dateisenden1"),
+        QStringLiteral("Fenstersenden1"),  QStringLiteral("Insfensterempfangen1"),
     };
     return names;
 }
@@ -134,8 +134,8 @@ QString TransferCommands::text(const std::string& cp1252) const {
 }
 
 void TransferCommands::showError(const QString& message) {
-    form_.prompter().message(message, text(form_.state().Texts.ErrorCaption),
-                             Prompter::Icon::Error, Prompter::Buttons::Ok);
+    form_.prompter().message(message, text(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
+                             Prompter::Buttons::Ok);
 }
 
 bool TransferCommands::transferRunning() const {
@@ -143,10 +143,11 @@ bool TransferCommands::transferRunning() const {
 }
 
 const QStringList& TransferCommands::lockedNames() {
-    static const QStringList names = commandNames() + QStringList{
-        QStringLiteral("BtnDateisenden"),   QStringLiteral("BtnDateiempfangen"),
-        QStringLiteral("BtnFenstersenden"), QStringLiteral("BtnFensterempfangen"),
-        QStringLiteral("BtnEinstellungen"), QStringLiteral("BtnTest")};
+    static const QStringList names =
+        commandNames() +
+        QStringList{QStringLiteral("BtnDateisenden"),   QStringLiteral("BtnDateiempfangen"),
+                    QStringLiteral("BtnFenstersenden"), QStringLiteral("BtnFensterempfangen"),
+                    QStringLiteral("BtnEinstellungen"), QStringLiteral("BtnTest")};
     return names;
 }
 
@@ -222,12 +223,7 @@ void TransferCommands::Fenstersenden1Click() {
         rangeStart = static_cast<std::size_t>(positions.toCore(cursor.selectionStart()));
         rangeEnd = static_cast<std::size_t>(positions.toCore(cursor.selectionEnd()));
     }
-    TStatusBar* bar = form_.statusBar();
-    bar->setPanelWidth(0, 60);
-    form_.setStatusHint(text(form_.state().Texts.SendingText));
-    bar->setPanelDrawn(kTransferPanel, true);
-    disable();
-    if (!openPort()) {
+    if (!beginSend(text(form_.state().Texts.SendingText))) {
         return;
     }
     startSession(SendPump::forText(std::move(sendText), rangeStart, rangeEnd, form_.state().Link),
@@ -241,12 +237,7 @@ void TransferCommands::compsend() {
     }
     std::string sendText = sendTextOf(*window->Dism);
     const std::size_t size = sendText.size();
-    TStatusBar* bar = form_.statusBar();
-    bar->setPanelWidth(0, 60);
-    form_.setStatusHint(text(form_.state().Texts.SendingText));
-    bar->setPanelDrawn(kTransferPanel, true);
-    disable();
-    if (!openPort()) {
+    if (!beginSend(text(form_.state().Texts.SendingText))) {
         return;
     }
     startSession(SendPump::forText(std::move(sendText), 0, size, form_.state().Link), true, false);
@@ -254,8 +245,8 @@ void TransferCommands::compsend() {
 
 void TransferCommands::Dateisenden1Click() {
     DialogPlace& place = form_.openDialogPlace();
-    const auto chosen =
-        form_.prompter().openFile({QString(), place.folder, place.fileName, form_.openFilter(), {}});
+    const auto chosen = form_.prompter().openFile(
+        {QString(), place.folder, place.fileName, form_.openFilter(), {}});
     if (chosen && QFileInfo::exists(*chosen)) {
         form_.statusBar()->setPanelWidth(0, 60);
         form_.statusBar()->setPanelText(kTransferPanel, QString());
@@ -271,22 +262,26 @@ void TransferCommands::senden(const QString& fileName) {
     std::string content;
     const FileResult read = readFileBytes(toPath(fileName), content, kMaxTextBytes);
     if (!read.ok) {
-        const QString reason = read.tooLarge
-                                   ? QStringLiteral("> %1 bytes").arg(kMaxTextBytes)
-                                   : QString::fromStdString(read.error);
+        const QString reason = read.tooLarge ? QStringLiteral("> %1 bytes").arg(kMaxTextBytes)
+                                             : QString::fromStdString(read.error);
         showError(text(texts.SendFileUnreadable)
                       .replace(QStringLiteral("%1"), QDir::toNativeSeparators(fileName))
                       .replace(QStringLiteral("%2"), reason));
         return;
     }
-    form_.setStatusHint(text(texts.SendingText) + QLatin1Char(' ') + fileNameOnly(fileName));
-    form_.statusBar()->setPanelDrawn(kTransferPanel, true);
-    disable();
-    if (!openPort()) {
+    if (!beginSend(text(texts.SendingText) + QLatin1Char(' ') + fileNameOnly(fileName))) {
         return;
     }
     const bool ml = isMlFileName(fileNameOnly(fileName).toStdString());
     startSession(SendPump::forFile(std::move(content), ml, form_.state().Link), false, false);
+}
+
+bool TransferCommands::beginSend(const QString& status) {
+    form_.statusBar()->setPanelWidth(0, 60);
+    form_.setStatusHint(status);
+    form_.statusBar()->setPanelDrawn(kTransferPanel, true);
+    disable();
+    return openPort();
 }
 
 void TransferCommands::startSession(SendPump pump, bool textPump, bool portStaysOpen) {
@@ -302,9 +297,9 @@ void TransferCommands::startSession(SendPump pump, bool textPump, bool portStays
     connect(session, &SendSession::finished, this, &TransferCommands::onSendFinished);
     connect(session, &SendSession::stalled, this, [this, session] {
         const MessageTexts& texts = form_.state().Texts;
-        const auto answer = form_.prompter().message(
-            text(texts.NotReadyAskAbort), text(texts.WarningCaption), Prompter::Icon::Warning,
-            Prompter::Buttons::YesNo);
+        const auto answer =
+            form_.prompter().message(text(texts.NotReadyAskAbort), text(texts.WarningCaption),
+                                     Prompter::Icon::Warning, Prompter::Buttons::YesNo);
         // The session may have ended while the question was open (the port
         // went away); then the answer has nothing left to decide.
         if (session_.get() == session) {
@@ -371,30 +366,16 @@ void TransferCommands::Dateiempfangen2Click() {
                                  Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
         return;
     }
-    TStatusBar* bar = form_.statusBar();
-    bar->setPanelText(kTransferPanel, QString());
-    disable();
-    showStopEntry(true);
-    form_.setStatusHint(text(texts.ReceivingText));
-    if (!openPort()) {
+    if (!beginReception()) {
         return;
     }
-    bar->setPanelDrawn(kTransferPanel, false);
-    bar->setPanelText(kTransferPanel, QStringLiteral("0"));
-    bar->setProgress(0);
-    form_.window().setWindowTitle(QString::fromStdString(
-        receiveCaption(0, form_.documentTitle().toStdString())));
     if (!receiveFile_.open(*chosen)) {
         link_.close();
-        const QString reason = receiveFile_.errorString();
+        const QString message = receiveWriteFailedText();
         Stopp1Click();
-        showError(text(texts.ReceiveWriteFailed)
-                      .replace(QStringLiteral("%1"), QDir::toNativeSeparators(*chosen))
-                      .replace(QStringLiteral("%2"), reason)
-                      .replace(QStringLiteral("%3"), QStringLiteral("0")));
+        showError(message);
         return;
     }
-    receivedCount_ = 0;
     editorReceiver_.reset();
     receiving_ = true;
     // Bytes that waited in the port before the reception began are its first.
@@ -411,19 +392,10 @@ void TransferCommands::insfensterempfangen1Click() {
                                  Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
         return;
     }
-    TStatusBar* bar = form_.statusBar();
-    bar->setPanelText(kTransferPanel, QString());
-    disable();
-    showStopEntry(true);
-    form_.setStatusHint(text(texts.ReceivingText));
-    if (!openPort()) {
+    if (!beginReception()) {
         return;
     }
-    receivedCount_ = 0;
-    bar->setPanelDrawn(kTransferPanel, false);
-    bar->setPanelText(kTransferPanel, QStringLiteral("0"));
     receiving_ = true;
-    bar->setProgress(0);
 
     TColorMemo* memo = form_.memo();
     QTextCursor cursor = memo->textCursor();
@@ -440,9 +412,32 @@ void TransferCommands::insfensterempfangen1Click() {
     LinkSettings& link = form_.state().Link;
     savedCrtyp_ = link.Crtyp;
     link.Crtyp = "E";
-    form_.window().setWindowTitle(QString::fromStdString(
-        receiveCaption(0, form_.documentTitle().toStdString())));
     onBytesArrived();
+}
+
+bool TransferCommands::beginReception() {
+    TStatusBar* bar = form_.statusBar();
+    bar->setPanelText(kTransferPanel, QString());
+    disable();
+    showStopEntry(true);
+    form_.setStatusHint(text(form_.state().Texts.ReceivingText));
+    if (!openPort()) {
+        return false;
+    }
+    receivedCount_ = 0;
+    bar->setPanelDrawn(kTransferPanel, false);
+    bar->setPanelText(kTransferPanel, QStringLiteral("0"));
+    bar->setProgress(0);
+    form_.window().setWindowTitle(
+        QString::fromStdString(receiveCaption(0, form_.documentTitle().toStdString())));
+    return true;
+}
+
+QString TransferCommands::receiveWriteFailedText() const {
+    return text(form_.state().Texts.ReceiveWriteFailed)
+        .replace(QStringLiteral("%1"), QDir::toNativeSeparators(receiveFile_.fileName()))
+        .replace(QStringLiteral("%2"), receiveFile_.errorString())
+        .replace(QStringLiteral("%3"), QString::number(receivedCount_));
 }
 
 void TransferCommands::onBytesArrived() {
@@ -458,11 +453,7 @@ void TransferCommands::onBytesArrived() {
     if (link.Crtyp == "E") {
         receiveIntoEditor(bytes);
     } else if (!receiveFile_.take(bytes, link.Crtyp)) {
-        stopFailedReception(text(form_.state().Texts.ReceiveWriteFailed)
-                                .replace(QStringLiteral("%1"),
-                                         QDir::toNativeSeparators(receiveFile_.fileName()))
-                                .replace(QStringLiteral("%2"), receiveFile_.errorString())
-                                .replace(QStringLiteral("%3"), QString::number(receivedCount_)));
+        stopFailedReception(receiveWriteFailedText());
         return;
     }
     receivedCount_ += bytes.size();
@@ -504,14 +495,9 @@ void TransferCommands::stopFailedReception(const QString& message) {
 void TransferCommands::endReception(const QString& statusText) {
     receiving_ = false;
     link_.close();
-    const MessageTexts& texts = form_.state().Texts;
     QString status = statusText;
     if (form_.state().Link.Crtyp != "E" && receiveFile_.isOpen() && !receiveFile_.close()) {
-        status = text(texts.ReceiveWriteFailed)
-                     .replace(QStringLiteral("%1"),
-                              QDir::toNativeSeparators(receiveFile_.fileName()))
-                     .replace(QStringLiteral("%2"), receiveFile_.errorString())
-                     .replace(QStringLiteral("%3"), QString::number(receivedCount_));
+        status = receiveWriteFailedText();
         showError(status);
     }
     enable();

@@ -74,7 +74,12 @@ private:
     // Opens the port; on failure tells the user and leaves the commands
     // locked until Esc, as the stop command is the one way back.
     bool openPort(bool forceHardwareFlow = false);
+    // The first steps of every send and reception: status texts, the lock,
+    // the port; false when the port could not be opened.
+    bool beginSend(const QString& status);
+    bool beginReception();
     void startSession(SendPump pump, bool textPump, bool portStaysOpen);
+    QString receiveWriteFailedText() const;
     void onSendFinished(const SendOutcome& outcome);
     void onBytesArrived();
     void receiveIntoEditor(const std::string& bytes);

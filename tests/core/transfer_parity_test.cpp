@@ -19,13 +19,28 @@ TEST(ParityMarks, TakesTheMarksOutAndCountsTheErrors) {
     };
     const std::array cases = {
         Case{"plain bytes pass", {"10 END\r"}, "10 END\r", 0},
-        Case{"a doubled FF is one FF", {"A\xFF\xFF" "B"}, "A\xFF" "B", 0},
+        Case{"a doubled FF is one FF",
+             {"A\xFF\xFF"
+              "B"},
+             "A\xFF"
+             "B",
+             0},
         Case{"a marked byte is kept and counted", {"A\xFF\x00X"s + "B"}, "AXB", 1},
         Case{"a marked zero (break) is a zero", {"\xFF\x00\x00"s}, "\x00"s, 1},
         Case{"a mark cut between reads", {"A\xFF", "\x00"s, "XB"}, "AXB", 1},
         Case{"a doubled FF cut between reads", {"\xFF", "\xFF"}, "\xFF", 0},
-        Case{"two errors in a row", {"\xFF\x00" "a\xFF\x00" "b"s}, "ab", 2},
-        Case{"an FF before another byte stays", {"\xFF" "A"}, "\xFF" "A", 0},
+        Case{"two errors in a row",
+             {"\xFF\x00"
+              "a\xFF\x00"
+              "b"s},
+             "ab",
+             2},
+        Case{"an FF before another byte stays",
+             {"\xFF"
+              "A"},
+             "\xFF"
+             "A",
+             0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

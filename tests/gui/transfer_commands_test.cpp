@@ -86,7 +86,8 @@ TEST_F(TransferTest, SendsTheEditorTextUnderEveryLineEnd) {
         const char* crtyp;
         std::string expected;
     };
-    const Case cases[] = {{"C", "A\rB\r"}, {"L", "A\nB\n"}, {"F", "A\r\nB\r\n"}, {"I", "A\r\nB\r\n"}};
+    const Case cases[] = {
+        {"C", "A\rB\r"}, {"L", "A\nB\n"}, {"F", "A\r\nB\r\n"}, {"I", "A\r\nB\r\n"}};
     ASSERT_FALSE(pty.device().empty());
     startWithLink();
     for (const Case& c : cases) {
@@ -200,7 +201,8 @@ TEST_F(TransferTest, EscapeStopsASendAndSaysHowFarItCame) {
     expectLocked(false);
     EXPECT_FALSE(entry("Stopp1")->isVisible());
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(panel(1).startsWith(QStringLiteral("Senden abgebrochen:"))) << panel(1).toStdString();
+    EXPECT_TRUE(panel(1).startsWith(QStringLiteral("Senden abgebrochen:")))
+        << panel(1).toStdString();
     // 50 lines of 8 characters and a line end counting two.
     EXPECT_TRUE(panel(1).contains(QStringLiteral("von 500 Bytes"))) << panel(1).toStdString();
     EXPECT_LT(pty.readAvailable().size(), 500u);
@@ -303,8 +305,8 @@ TEST_F(TransferTest, ConnectionTestSendsTestAndTheLineEnd) {
         form().state().Link.Crtyp = c.crtyp;
         prompter.expectMessage({QStringLiteral("Bitte gib am Pocket OPEN mit den gewählten "
                                                "Einstellungen und danach INPUT #1I$ ein!"),
-                                false, QStringLiteral("Test"), Icon::Information,
-                                Buttons::OkCancel, Answer::Ok});
+                                false, QStringLiteral("Test"), Icon::Information, Buttons::OkCancel,
+                                Answer::Ok});
         entry("Test1")->trigger();
         const std::string got = readPumping(pty, c.expected.size());
         ASSERT_TRUE(waitIdle());
@@ -313,8 +315,8 @@ TEST_F(TransferTest, ConnectionTestSendsTestAndTheLineEnd) {
         expectLocked(false);
     }
     // Cancel sends nothing and unlocks.
-    prompter.expectMessage({.text = QStringLiteral("INPUT #1I$"), .textIsPart = true,
-                            .answer = Answer::Cancel});
+    prompter.expectMessage(
+        {.text = QStringLiteral("INPUT #1I$"), .textIsPart = true, .answer = Answer::Cancel});
     entry("Test1")->trigger();
     expectLocked(false);
     EXPECT_EQ(pty.readAvailable(), "");
@@ -374,8 +376,8 @@ TEST_F(TransferTest, ReceiveFileThatCannotBeWrittenEndsTheReception) {
     }
     startWithLink("C");
     prompter.expectSaveFile({.answer = QStringLiteral("/dev/full")});
-    prompter.expectMessage({kAskOverwrite, false, kWarning, Icon::Question, Buttons::YesNo,
-                            Answer::Yes});
+    prompter.expectMessage(
+        {kAskOverwrite, false, kWarning, Icon::Question, Buttons::YesNo, Answer::Yes});
     entry("Dateiempfangen2")->trigger();
     ASSERT_TRUE(transfer().receiving());
     prompter.expectMessage(errorNaming(QStringLiteral("/dev/full")));
