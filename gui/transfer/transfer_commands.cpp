@@ -181,8 +181,13 @@ void TransferCommands::showStopEntry(bool shown) {
 
 void TransferCommands::progress(int percent) {
     form_.statusBar()->setProgress(percent);
-    form_.window().setWindowTitle(
-        QString::fromStdString(progressCaption(percent, form_.documentTitle().toStdString())));
+    // Every step reports its percentage; the window system hears of a new
+    // caption only when it changes.
+    const QString caption =
+        QString::fromStdString(progressCaption(percent, form_.documentTitle().toStdString()));
+    if (form_.window().windowTitle() != caption) {
+        form_.window().setWindowTitle(caption);
+    }
 }
 
 void TransferCommands::resetTransferPanel() {
