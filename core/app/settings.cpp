@@ -152,6 +152,7 @@ bool isEndCode(std::string_view value) {
 }
 
 constexpr std::string_view kDeviceKey = "Device";
+constexpr std::string_view kWavWriterKey = "WavWandler";
 
 std::string_view flagText(bool on) {
     return on ? "1" : "0";
@@ -201,6 +202,27 @@ private:
 };
 
 } // namespace
+
+std::string_view wavWriterText(WavWriter writer) {
+    switch (writer) {
+    case WavWriter::BuiltIn:
+        return "intern";
+    case WavWriter::External:
+        return "extern";
+    case WavWriter::Automatic:
+        break;
+    }
+    return "auto";
+}
+
+std::optional<WavWriter> wavWriterFromText(std::string_view text) {
+    for (const WavWriter writer : {WavWriter::Automatic, WavWriter::BuiltIn, WavWriter::External}) {
+        if (text == wavWriterText(writer)) {
+            return writer;
+        }
+    }
+    return std::nullopt;
+}
 
 bool isStorableDevice(std::string_view device) {
     if (device.size() > kMaxDeviceBytes) {
@@ -327,6 +349,12 @@ LoadedSettings loadini(const IniFile& ini,
     settings.model = reader.text("Modell").value_or(settings.model);
     reader.flag("Autobeschreibung", settings.instructionHints);
     reader.flag("Assemblermodus", settings.assemblerMode);
+    // An unknown value is a choice this version does not know: the
+    // automatic one stands, and the file keeps what it says until the user
+    // chooses anew.
+    if (const auto writer = reader.text(kWavWriterKey)) {
+        settings.wavWriter = wavWriterFromText(*writer).value_or(WavWriter::Automatic);
+    }
 
     loaded.rewrite = reader.rewrite();
     return loaded;
@@ -361,6 +389,11 @@ void speicherini(const Settings& settings, IniFile& ini) {
     put("Modell", settings.model);
     put("Autobeschreibung", flagText(settings.instructionHints));
     put("Assemblermodus", flagText(settings.assemblerMode));
+    if (settings.wavWriter == WavWriter::Automatic) {
+        ini.remove(kSettingsSection, kWavWriterKey);
+    } else {
+        put(kWavWriterKey, wavWriterText(settings.wavWriter));
+    }
 }
 
 } // namespace kx

@@ -52,6 +52,14 @@ std::string fontToText(const EditorFont& font);
 // colour; a style field that is not a whole number counts as 0 (style off).
 std::optional<EditorFont> fontFromText(std::string_view text);
 
+// Which program makes the sound of "Wav Audio": the external converter when
+// it is installed and the built-in writer otherwise, or always one of them.
+enum class WavWriter { Automatic, BuiltIn, External };
+
+// The settings-file value of each choice ("auto", "intern", "extern").
+std::string_view wavWriterText(WavWriter writer);
+std::optional<WavWriter> wavWriterFromText(std::string_view text);
+
 // Everything the settings file holds.
 struct Settings {
     LinkSettings link;
@@ -63,6 +71,7 @@ struct Settings {
     std::string model = "1360";   // Modell
     bool instructionHints = true; // Autobeschreibung
     bool assemblerMode = true;    // Assemblermodus
+    WavWriter wavWriter = WavWriter::Automatic; // WavWandler, written only when not automatic
 };
 
 struct LoadedSettings {
@@ -84,7 +93,8 @@ LoadedSettings loadini(const IniFile& ini,
 // Writes the seventeen keys in their fixed order, and Device after CTS when
 // a storable device is chosen. Without one the Device key is removed, so a file of a
 // user who never chose a device keeps its seventeen keys and a cleared
-// choice does not come back at the next start.
+// choice does not come back at the next start. WavWandler is written the same
+// way: only for a choice other than the automatic one.
 void speicherini(const Settings& settings, IniFile& ini);
 
 } // namespace kx

@@ -339,6 +339,7 @@ void expectSameSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.model, expected.model);
     EXPECT_EQ(actual.instructionHints, expected.instructionHints);
     EXPECT_EQ(actual.assemblerMode, expected.assemblerMode);
+    EXPECT_EQ(actual.wavWriter, expected.wavWriter);
 }
 
 bool englishExists(const std::string& name) {
@@ -413,6 +414,10 @@ TEST(SettingsLoad, ChecksEveryValueAgainstItsDefault) {
         {"Device=/dev/tty\tUSB0", unchanged},
         {"Device=\x1b[2J", unchanged},
         {"Device=COM7\x7f", unchanged},
+        {"WavWandler=intern", [](Settings& s) { s.wavWriter = WavWriter::BuiltIn; }},
+        {"WavWandler=extern", [](Settings& s) { s.wavWriter = WavWriter::External; }},
+        {"WavWandler=auto", unchanged},
+        {"WavWandler=Bin2Wav", unchanged},
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -540,6 +545,26 @@ TEST(SettingsSave, ChosenDeviceIsWrittenRightAfterCts) {
     const std::string cts = "CTS=1\r\n";
     expected.insert(expected.find(cts) + cts.size(), "Device=/dev/ttyUSB0\r\n");
     EXPECT_EQ(ini.text(), expected);
+}
+
+// The automatic choice leaves a file as it was; the others are written last
+// and read back, and going back to automatic removes the key.
+TEST(SettingsSave, WavWriterIsWrittenOnlyWhenChosen) {
+    IniFile ini = IniFile::parse(kDefaultFile);
+    Settings settings;
+    speicherini(settings, ini);
+    EXPECT_EQ(ini.text(), std::string(kDefaultFile));
+    for (const WavWriter writer : {WavWriter::BuiltIn, WavWriter::External}) {
+        settings.wavWriter = writer;
+        speicherini(settings, ini);
+        EXPECT_EQ(ini.text(),
+                  std::string(kDefaultFile) + "WavWandler=" + std::string(wavWriterText(writer)) +
+                      "\r\n");
+        EXPECT_EQ(loadini(ini, englishExists).settings.wavWriter, writer);
+    }
+    settings.wavWriter = WavWriter::Automatic;
+    speicherini(settings, ini);
+    EXPECT_EQ(ini.text(), std::string(kDefaultFile));
 }
 
 TEST(SettingsSave, DeviceChosenLaterJoinsAnExistingFile) {
