@@ -268,7 +268,7 @@ bool TForm1::speicherini() {
             ini = IniFile::parse(boundedSettingsText(in));
         }
     }
-    settings_.link = state_.Link;
+    settings_.link = transfer_->linkToStore();
     settings_.language = state_.LanguageFile;
     const QFont font = Memo1->font();
     settings_.font.name = toCp1252(font.family()).bytes;

@@ -138,6 +138,14 @@ void TransferCommands::showError(const QString& message) {
                              Prompter::Buttons::Ok);
 }
 
+LinkSettings TransferCommands::linkToStore() const {
+    LinkSettings link = form_.state().Link;
+    if (link.Crtyp == "E") {
+        link.Crtyp = savedCrtyp_;
+    }
+    return link;
+}
+
 bool TransferCommands::transferRunning() const {
     return receiving_ || (session_ && session_->running());
 }

@@ -2,6 +2,7 @@
 
 #include "serial/receive_file.h"
 #include "serial/serial_link.h"
+#include "transfer/link_settings.h"
 #include "transfer/receive.h"
 
 #include <QObject>
@@ -19,7 +20,6 @@ class SendPump;
 class SendSession;
 class Tparams;
 class Workbench;
-struct LinkSettings;
 struct SendOutcome;
 
 // The serial transfer as the user drives it: the settings dialog, sending
@@ -59,6 +59,10 @@ public:
     void enable();
 
     bool transferRunning() const;
+    // The link settings as the settings file keeps them: while a reception
+    // into the editor runs, `Crtyp` holds "E" in the state, and the file
+    // gets the value it will return to.
+    LinkSettings linkToStore() const;
     bool receiving() const { return receiving_; }
     // Ends whatever runs at once and closes the port: the window is closing.
     void shutDown();

@@ -288,6 +288,10 @@ TEST_F(TransferTest, ReceivingIntoTheEditorWithoutSelectionAppends) {
     EXPECT_EQ(editorText(), QStringLiteral("10 END\n20 A"));
     EXPECT_FALSE(form().Memo1->textCursor().hasSelection());
     EXPECT_FALSE(form().state().DocumentSaved);
+    // Settings written meanwhile (a language change, say) keep the line end
+    // the reception will give back, not the editor's "E".
+    ASSERT_TRUE(form().speicherini());
+    EXPECT_TRUE(readBytes(settingsPath()).contains("Crtyp=F\r\n"));
     transfer().Stopp1Click();
     EXPECT_EQ(form().state().Link.Crtyp, "F");
 }
