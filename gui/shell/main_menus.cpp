@@ -194,6 +194,30 @@ void TForm1::buildMenus() {
         connect(drop, &QAction::triggered, this,
                 [this, handler] { (assembler_.get()->*handler)(); });
     }
+    // Who makes the sound of "Wav Audio": kept in the settings file.
+    assemblierenZuMenu_->addSeparator();
+    wavWriterMenu_ = assemblierenZuMenu_->addMenu(QStringLiteral("WAV-&Erzeugung"));
+    wavWriterMenu_->setObjectName(QStringLiteral("WavErzeugung1"));
+    auto* writers = new QActionGroup(this);
+    const std::pair<const char*, WavWriter> writerEntries[] = {
+        {"WavAutomatisch1", WavWriter::Automatic},
+        {"WavEingebaut1", WavWriter::BuiltIn},
+        {"WavExtern1", WavWriter::External}};
+    const char* const writerCaptions[] = {"&Automatisch (Bin2Wav, wenn installiert)",
+                                          "&Eingebauter Wandler", "&Bin2Wav (externer Wandler)"};
+    for (std::size_t i = 0; i < std::size(writerEntries); ++i) {
+        auto* entry = addCommand(wavWriterMenu_, QString::fromLatin1(writerEntries[i].first),
+                                 QString::fromUtf8(writerCaptions[i]), {}, {});
+        entry->setCheckable(true);
+        entry->setChecked(writerEntries[i].second == settings_.wavWriter);
+        writers->addAction(entry);
+        const WavWriter writer = writerEntries[i].second;
+        connect(entry, &QAction::triggered, this, [this, writer] {
+            settings_.wavWriter = writer;
+            speicherini();
+        });
+    }
+
     auto* assemble = addCommand(assemblerMenu_, QStringLiteral("InsFensterassemblieren1"),
                                 QStringLiteral("&Ins Fenster assemblieren"),
                                 QKeySequence(Qt::Key_F6), QStringLiteral("F6"));
@@ -275,6 +299,15 @@ void TForm1::buildTransferMenu() {
         transMenu->addAction(entry);
     }
     transfer_->wire(stop, transMenu);
+}
+
+void TForm1::showWavWriterChoice() {
+    const std::pair<const char*, WavWriter> entries[] = {{"WavAutomatisch1", WavWriter::Automatic},
+                                                         {"WavEingebaut1", WavWriter::BuiltIn},
+                                                         {"WavExtern1", WavWriter::External}};
+    for (const auto& [name, writer] : entries) {
+        action(QString::fromLatin1(name))->setChecked(writer == settings_.wavWriter);
+    }
 }
 
 void TForm1::enableAssemblerEntries() {

@@ -122,6 +122,8 @@ private:
     void buildToolBar();
     void buildExtrasMenu();
     void buildTransferMenu();
+    // Checks the entry of the stored WAV writer choice.
+    void showWavWriterChoice();
     void enableAssemblerEntries();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& shortcut, const QString& shortcutText);
@@ -165,6 +167,7 @@ private:
     QMenu* helpMenu_ = nullptr;
     QMenu* extrasMenu_ = nullptr;
     QMenu* transferMenu_ = nullptr;
+    QMenu* wavWriterMenu_ = nullptr;
     QMenu* assembleDropDown_ = nullptr;
     QString openFilter_;
     QString saveFilter_;

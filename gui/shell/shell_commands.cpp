@@ -251,6 +251,7 @@ void TForm1::loadini() {
     basic_->lineLimitAction()->setChecked(settings_.lineLimit);
     models_->loadmodel(settings_.model);
     setModeChecks(settings_.assemblerMode);
+    showWavWriterChoice();
     if (loaded.rewrite) {
         speicherini();
     }
@@ -430,6 +431,17 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
         const QString caption = line(27 + i);
         setCaption(QString::fromLatin1(outputs[i].first), caption);
         setDropDownCaption(QString::fromLatin1(outputs[i].second), caption);
+    }
+    // Lines past the required ones may be missing: the caption in force stays.
+    const auto optionalLine = [&texts](std::size_t n) { return fromCp1252(texts.line(n)); };
+    if (!optionalLine(251).isEmpty()) {
+        setMenuCaption(wavWriterMenu_, optionalLine(251));
+    }
+    const char* const writerEntries[] = {"WavAutomatisch1", "WavEingebaut1", "WavExtern1"};
+    for (std::size_t i = 0; i < std::size(writerEntries); ++i) {
+        if (!optionalLine(252 + i).isEmpty()) {
+            setCaption(QString::fromLatin1(writerEntries[i]), optionalLine(252 + i));
+        }
     }
     setCaption(QStringLiteral("InsFensterassemblieren1"), line(31));
     setCaption(QStringLiteral("Disassemblieren1"), line(32));

@@ -91,7 +91,7 @@ const std::array<Entry, 52> kEntries = {{
 
 // The lines the shipped files hold: the required ones and the optional
 // texts of later features.
-constexpr std::size_t kShippedLines = 250;
+constexpr std::size_t kShippedLines = 254;
 
 void expectAllEqual(const MessageTexts& actual, const MessageTexts& expected) {
     for (const Entry& e : kEntries) {

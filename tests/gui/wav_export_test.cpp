@@ -151,5 +151,20 @@ TEST_F(WavExportTest, ConverterThatCannotBeStartedIsReported) {
     EXPECT_TRUE(panel(1).contains(QStringLiteral("game.bin")));
 }
 
+// The choice of who makes the sound is a menu of three entries, checked from
+// the settings file and written back to it.
+TEST_F(ShellTest, WavWriterChoiceIsStoredInTheSettingsFile) {
+    writeSettings({QStringLiteral("[Kestrelix]"), QStringLiteral("Sprache=Deutsch.lng"),
+                   QStringLiteral("WavWandler=extern")});
+    kx::TForm1& window = start();
+    EXPECT_TRUE(window.action(QStringLiteral("WavExtern1"))->isChecked());
+    EXPECT_FALSE(window.action(QStringLiteral("WavAutomatisch1"))->isChecked());
+    window.action(QStringLiteral("WavEingebaut1"))->trigger();
+    EXPECT_TRUE(window.action(QStringLiteral("WavEingebaut1"))->isChecked());
+    EXPECT_TRUE(readBytes(settingsPath()).contains("WavWandler=intern\r\n"));
+    window.action(QStringLiteral("WavAutomatisch1"))->trigger();
+    EXPECT_FALSE(readBytes(settingsPath()).contains("WavWandler"));
+}
+
 } // namespace
 } // namespace kxtest
