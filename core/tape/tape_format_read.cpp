@@ -288,7 +288,7 @@ bool readOldData(Cursor& in, std::size_t length, std::string& out) {
 }
 
 void readNibbleFamily(Cursor& in, Family streamFamily, DecodedTape& result) {
-    const std::uint8_t type = *in.take("the file type");
+    const std::uint8_t type = *in.peek();
     TapeFile file;
     const bool old = type == kTypeOldCode;
     if (old) {
@@ -307,6 +307,7 @@ void readNibbleFamily(Cursor& in, Family streamFamily, DecodedTape& result) {
         result.problem = in.problem;
         return;
     }
+    in.take("the file type");
     const auto name = readName(in, old);
     if (!name) {
         result.problem = in.problem;
