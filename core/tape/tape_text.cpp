@@ -44,6 +44,9 @@ std::vector<std::string_view> words(std::string_view line) {
         if (start == std::string_view::npos) {
             break;
         }
+        if (line[start] == '#') {
+            break; // a comment to the end of the line
+        }
         const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
         out.push_back(line.substr(start, end - start));
         at = end;
@@ -85,7 +88,7 @@ public:
         for (std::size_t i = 0; i < lines.size(); ++i) {
             line_ = i + 1;
             const std::vector<std::string_view> w = words(lines[i]);
-            if (w.empty() || w[0].front() == '#') {
+            if (w.empty()) {
                 continue;
             }
             if (!readLine(w)) {

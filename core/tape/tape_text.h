@@ -2,8 +2,8 @@
 
 // Text forms of a tape stream, for looking at a tape and editing it by hand.
 //
-// The "tap" text: one line per part of the stream, comments ("#" first) and
-// blank lines allowed anywhere.
+// The "tap" text: one line per part of the stream; blank lines, and comments
+// from a "#" that begins a word to the end of the line, anywhere.
 //
 //   family new            first: old, new, extended or e500
 //   silence 0.5           no signal, in seconds
