@@ -403,15 +403,20 @@ std::optional<std::string> basicBytesFromImage(std::string_view image) {
     // After the records: the 0x0D of trailing empty lines, then the end byte.
     // A record may begin with 0x0D too (lines 3328 to 3583).
     std::size_t at = kBody;
+    // The end of the run of 0x0D bytes `at` is in, found once per run so that
+    // records of 0x0D bytes one after another are not scanned again and again.
+    std::size_t runEnd = 0;
     while (at < image.size()) {
         const auto first = static_cast<std::uint8_t>(image[at]);
         if (first == kEndMark) {
             break;
         }
         if (first == kRecordEnd) {
-            const std::size_t run = image.find_first_not_of(static_cast<char>(kRecordEnd), at);
-            if (run != std::string_view::npos &&
-                static_cast<std::uint8_t>(image[run]) == kEndMark) {
+            if (runEnd <= at) {
+                runEnd = std::min(image.find_first_not_of(static_cast<char>(kRecordEnd), at),
+                                  image.size());
+            }
+            if (runEnd < image.size() && static_cast<std::uint8_t>(image[runEnd]) == kEndMark) {
                 break;
             }
         }

@@ -65,6 +65,7 @@ public:
     }
 
     bool empty() const { return bytes_.empty(); }
+    std::size_t position() const { return at_; }
     std::size_t left() const { return bytes_.size() - at_; }
     // The byte `ahead` places on, if there is one.
     std::optional<std::uint8_t> peek(std::size_t ahead = 0) const {
@@ -108,6 +109,15 @@ public:
         p.expected = expected;
         p.found = found;
         problem = std::move(p);
+    }
+
+    // A problem with a byte already read.
+    void failAt(std::size_t index, Kind kind, std::string reason,
+                std::optional<std::uint8_t> expected = {}, std::optional<std::uint8_t> found = {}) {
+        const std::size_t keep = at_;
+        at_ = index;
+        fail(kind, std::move(reason), expected, found);
+        at_ = keep;
     }
 
     int block = 0;
@@ -379,17 +389,17 @@ void readE500(Cursor& in, DecodedTape& result) {
         return;
     }
     std::string header;
+    const std::size_t headerStart = in.position();
     if (!readE500Block(in, kE500HeaderSize, "the header", header)) {
         result.problem = in.problem;
         return;
     }
     const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(header[i]); };
     if (at(24) != 0x00) {
-        in.block = 0;
-        in.fail(Kind::UnsupportedType,
-                "The tape holds an E500 file of sub-type " + hexByte(at(24)) +
-                    ", not machine code.",
-                std::uint8_t{0}, at(24));
+        in.failAt(headerStart + 24, Kind::UnsupportedType,
+                  "The tape holds an E500 file of sub-type " + hexByte(at(24)) +
+                      ", not machine code.",
+                  std::uint8_t{0}, at(24));
         result.problem = in.problem;
         return;
     }

@@ -666,6 +666,18 @@ TEST(TapeDecode, FileTypesNotReadAreNamed) {
     EXPECT_EQ(empty.problem->kind, K::NoFile);
 }
 
+TEST(TapeDecode, E500SubTypeOtherThanMachineCodeIsNamedAtItsByte) {
+    std::vector<std::uint8_t> bytes = bytesOf(encoded(codeFile(Family::E500, 0xBE000, "AB")));
+    bytes[24] = 0x01; // BASIC
+    bytes[49] += 1;   // the header's bit count follows
+    const DecodedTape decoded = decodeTapeStream(readStream(Family::E500, bytes));
+    EXPECT_FALSE(decoded.file.has_value());
+    ASSERT_TRUE(decoded.problem.has_value());
+    EXPECT_EQ(decoded.problem->kind, TapeProblem::Kind::UnsupportedType) << decoded.problem->reason;
+    EXPECT_DOUBLE_EQ(decoded.problem->seconds, secondsOf(24));
+    EXPECT_EQ(decoded.problem->found, 0x01);
+}
+
 TEST(TapeDecode, FamilyComesFromTheFileType) {
     struct Case {
         Family stream;
@@ -780,6 +792,8 @@ TEST(TapeBasicImage, ImageBytesToTapeAndBack) {
         {"one line", header + line1 + "\xFF", line1},
         {"trailing empty lines", header + line1 + "\r\r\xFF", line1},
         {"line of 0x0D bytes", header + line1 + line3400 + "\r\xFF", line1 + line3400},
+        {"records all of 0x0D", header + std::string(32, '\r') + line1 + "\xFF",
+         std::string(32, '\r') + line1},
         {"no lines", header + "\xFF", std::string()},
         {"no end byte", header + line1, std::nullopt},
         {"broken record", header + std::string("\x00\x0A\x09\x41\x0D\xFF", 6), std::nullopt},
