@@ -110,28 +110,31 @@ std::vector<double> findCrossings(const std::int16_t* x, std::size_t count, int 
 // The first steady tone (0.1 s) tells the families apart: the 4 kHz
 // families' lead-in is 4000 Hz, the E500's sync tone 3000 Hz.
 std::optional<Family> detectFamily(const std::vector<double>& c, int rate) {
-    double sum = 0;
-    std::size_t n = 0;
+    // Mean half-periods of 50 ms windows; two alike in a row make a steady
+    // tone. Means, not single half-periods: at low sample rates these jitter.
+    const double window = 0.05 * rate;
+    double previous = 0;
+    std::size_t from = 0;
+    double longest = 0;
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-        const double d = c[i + 1] - c[i];
-        if (n > 0 &&
-            std::abs(d - sum / static_cast<double>(n)) > 0.2 * sum / static_cast<double>(n)) {
-            sum = 0;
-            n = 0;
+        longest = std::max(longest, c[i + 1] - c[i]);
+        if (c[i + 1] - c[from] < window) {
+            continue;
         }
-        sum += d;
-        ++n;
-        if (sum >= 0.1 * rate) {
-            const double hz = rate / (2 * sum / static_cast<double>(n));
+        const double mean = (c[i + 1] - c[from]) / static_cast<double>(i + 1 - from);
+        const bool steady = longest < 3 * mean;
+        if (steady && previous > 0 && std::abs(mean - previous) < 0.1 * previous) {
+            const double hz = rate / (2 * mean);
             if (hz > 3500 && hz < 5000) {
                 return Family::New; // old, new or extended: the file type byte decides
             }
             if (hz > 2500 && hz <= 3500) {
                 return Family::E500;
             }
-            sum = 0;
-            n = 0;
         }
+        previous = steady ? mean : 0;
+        from = i + 1;
+        longest = 0;
     }
     return std::nullopt;
 }
