@@ -25,4 +25,8 @@ inline constexpr std::size_t kMaxCodeListLines = 65536;
 // list, language file. The shipped ones hold a few KB.
 inline constexpr std::size_t kMaxDataFileBytes = std::size_t{1} << 20;
 
+// A cassette recording: a 32 KB program (a quarter of an hour of signal)
+// recorded at 96 kHz, 24-bit stereo takes about half of this.
+inline constexpr std::size_t kMaxWavBytes = std::size_t{1} << 30;
+
 } // namespace kx
