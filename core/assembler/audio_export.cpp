@@ -37,7 +37,7 @@ ConverterLaunch Bin2WavLaunch(const std::filesystem::path& chosenFile, std::int3
         });
     }
     ConverterLaunch launch;
-    launch.program = "Bin2Wav";
+    launch.program = kBin2WavProgram;
     launch.arguments = {base + ".bin",
                         base + ".wav",
                         "T:BIN",

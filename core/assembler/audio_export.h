@@ -16,6 +16,9 @@ bool isAudioModel(std::int32_t pcDirectiveValue);
 // ($PC missing) or one the converter does not know; none when it may go on.
 std::optional<std::string> audioModelProblem(std::int32_t pcDirectiveValue);
 
+// The external converter's program name.
+inline constexpr const char* kBin2WavProgram = "Bin2Wav";
+
 // How to start the external converter: the program, its arguments (a list,
 // never a shell command line, so any file name is safe), the folder to start
 // it in, and the input file to write there first.

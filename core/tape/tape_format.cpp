@@ -294,10 +294,11 @@ void encodeE500(StreamBuilder& out, const TapeFile& file, const std::string& nam
 } // namespace
 
 std::optional<Family> familyOfModel(std::string_view model) {
-    static constexpr std::array<std::pair<std::string_view, Family>, 14> kModels{{
+    static constexpr std::array<std::pair<std::string_view, Family>, 15> kModels{{
         {"1245", Family::Old},
         {"1251", Family::Old},
         {"1260", Family::New},
+        {"1261", Family::New},
         {"1350", Family::New},
         {"1401", Family::New},
         {"1402", Family::New},

@@ -10,9 +10,11 @@
 #include "disasm/disassembler_window.h"
 #include "editor/color_memo.h"
 #include "editor/memo_positions.h"
+#include "tape/cassette.h"
 #include "text/lines.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -162,6 +164,56 @@ void AssemblerCommands::Basicinstaller1Click() {
     writeLines(*path, form_.disassembler()->lines());
 }
 
+QString AssemblerCommands::converterProgram() const {
+    const QString name = QString::fromStdString(kBin2WavProgram);
+    const QString beside = QStandardPaths::findExecutable(name, {fromPath(form_.state().ProgramDir)});
+    return beside.isEmpty() ? QStandardPaths::findExecutable(name) : beside;
+}
+
+void AssemblerCommands::writeBuiltInWav(const QString& path) {
+    const QString model = QString::number(assembler_.PcDirectiveValue());
+    const auto family = tape::familyOfModel(model.toStdString());
+    if (!family || !mayOverwrite(path)) {
+        return;
+    }
+    fillCodeList();
+    tape::TapeFile file;
+    file.kind = tape::TapeFile::Kind::MachineCode;
+    file.family = *family;
+    file.name = toCp1252(QFileInfo(path).completeBaseName()).bytes;
+    file.startAddress = static_cast<std::uint32_t>(assembler_.StartAddress());
+    file.bytes.assign(assembler_.CodeBuffer().begin(), assembler_.CodeBuffer().end());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const tape::CassetteWrite written = tape::cassetteWav(
+        file, tape::formatOptionsFor(model.toStdString()), tape::SignalOptions{});
+    QApplication::restoreOverrideCursor();
+    const bool german = form_.germanTexts();
+    if (!written.problem.empty()) {
+        form_.prompter().message(
+            (german ? QStringLiteral("Das Programm passt nicht auf die Kassette: %1")
+                    : QStringLiteral("The program cannot go on tape: %1"))
+                .arg(QString::fromStdString(written.problem)),
+            fromCp1252(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
+            Prompter::Buttons::Ok);
+        return;
+    }
+    if (!form_.documents().writeFile(
+            path, QByteArray(written.wav.data(), static_cast<qsizetype>(written.wav.size())))) {
+        return;
+    }
+    // What to type on the machine: CLOAD M and the address the code was
+    // assembled for.
+    QString status = (german ? QStringLiteral("%1 geschrieben (%2 s): am Pocket CLOAD M %3")
+                             : QStringLiteral("%1 written (%2 s): on the pocket computer CLOAD M %3"))
+                         .arg(QFileInfo(path).fileName())
+                         .arg(written.seconds, 0, 'f', 1)
+                         .arg(file.startAddress);
+    for (const std::string& warning : written.warnings) {
+        status += QStringLiteral("; ") + QString::fromStdString(warning);
+    }
+    form_.setStatusHint(status);
+}
+
 void AssemblerCommands::WavAudio1Click() {
     const auto path = chooseOutputFile(QStringLiteral("WavAudio1"), QStringLiteral("wav"));
     if (!path) {
@@ -170,6 +222,15 @@ void AssemblerCommands::WavAudio1Click() {
     if (const auto problem = audioModelProblem(assembler_.PcDirectiveValue())) {
         form_.prompter().message(QString::fromStdString(*problem), QStringLiteral("Kestrelix"),
                                  Prompter::Icon::None, Prompter::Buttons::Ok);
+        return;
+    }
+    // The external converter makes the sound when the user wants it, or
+    // when nothing was chosen and it is installed; the built-in writer
+    // otherwise.
+    const WavWriter choice = form_.settings().wavWriter;
+    if (choice == WavWriter::BuiltIn ||
+        (choice == WavWriter::Automatic && converterProgram().isEmpty())) {
+        writeBuiltInWav(*path);
         return;
     }
     const ConverterLaunch launch =
@@ -190,11 +251,7 @@ void AssemblerCommands::WavAudio1Click() {
         return;
     }
     const QString programName = QString::fromStdString(launch.program);
-    QString program =
-        QStandardPaths::findExecutable(programName, {fromPath(form_.state().ProgramDir)});
-    if (program.isEmpty()) {
-        program = QStandardPaths::findExecutable(programName);
-    }
+    const QString program = converterProgram();
     QStringList arguments;
     for (const std::string& argument : launch.arguments) {
         arguments << QString::fromStdString(argument);

@@ -12,7 +12,7 @@ class Workbench;
 
 // F6 and the code outputs: assemble the editor's source and hand the code
 // out as a code list, report, binary image, decimal or hexadecimal list,
-// BASIC loader, or WAV sound through the external converter.
+// BASIC loader, or WAV sound (built in, or through the external converter).
 class AssemblerCommands {
 public:
     explicit AssemblerCommands(Workbench& form) : form_(form) {}
@@ -43,6 +43,12 @@ private:
     // The overwrite question for an existing file; true when writing may go on.
     bool mayOverwrite(const QString& path);
     bool writeLines(const QString& path, const QStringList& lines);
+    // The external WAV converter, beside the program or on the PATH; empty
+    // when it is not installed.
+    QString converterProgram() const;
+    // "Wav Audio" without the converter: the code as the tape of the $PC
+    // model, written by the program itself.
+    void writeBuiltInWav(const QString& path);
 
     Workbench& form_;
     kx::Assembler assembler_;

@@ -25,6 +25,19 @@ QString messageText(const std::string& text) {
     return fromCp1252(text);
 }
 
+bool hasSuffix(const QString& path, QLatin1String suffix) {
+    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+// A Shuttlebox image, or a cassette recording: written as the program's
+// bytes rather than as text.
+bool isSbxFile(const QString& path) {
+    return hasSuffix(path, QLatin1String("sbx"));
+}
+bool isWavFile(const QString& path) {
+    return hasSuffix(path, QLatin1String("wav"));
+}
+
 } // namespace
 
 bool DocumentCommands::askToSave() {
@@ -104,6 +117,23 @@ bool DocumentCommands::Checkdata(const QString& path) {
             messageText(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
         return false;
     }
+    // A cassette recording is read whole, up to the size a recording of
+    // the largest program can have.
+    if (isWavFile(path)) {
+        const QByteArray recording = file.read(static_cast<qint64>(kMaxWavBytes) + 1);
+        if (file.error() != QFileDevice::NoError ||
+            static_cast<std::size_t>(recording.size()) > kMaxWavBytes) {
+            form_.prompter().message(
+                QDir::toNativeSeparators(path) + QStringLiteral("\n") +
+                    (file.error() != QFileDevice::NoError
+                         ? file.errorString()
+                         : QStringLiteral("> %1 bytes").arg(kMaxWavBytes)),
+                messageText(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                Prompter::Buttons::Ok);
+            return false;
+        }
+        return form_.images().decodewav(recording);
+    }
     // Never more than a source a person writes: a device or a wrong file
     // must not fill the memory.
     const QByteArray bytes = file.read(static_cast<qint64>(kMaxTextBytes) + 1);
@@ -162,7 +192,15 @@ void DocumentCommands::doload(const QString& path) {
     form_.statusBar()->setPanelText(
         1, QString::number(form_.editorLength()) + QStringLiteral(" bytes") +
                (notice.isEmpty() ? QString() : QStringLiteral(" \u2013 ") + notice));
-    form_.chooseMode(!isBasicExtension(path));
+    form_.chooseMode(!basicMode(path));
+}
+
+bool DocumentCommands::basicMode(const QString& path) const {
+    // A recording holds BASIC or machine code.
+    if (isWavFile(path)) {
+        return form_.images().recordingHoldsBasic();
+    }
+    return isBasicExtension(path);
 }
 
 std::optional<QByteArray> DocumentCommands::editorFileBytes() {
@@ -226,14 +264,13 @@ void DocumentCommands::Speichern1Click() {
         return;
     }
     const QString path = fromPath(state.CurrentFile);
-    const bool written =
-        QFileInfo(path).suffix().compare(QLatin1String("sbx"), Qt::CaseInsensitive) == 0
-            ? savesbx(path)
-            : saveText(path);
+    const bool written = isWavFile(path)   ? form_.images().savewav(path)
+                         : isSbxFile(path) ? savesbx(path)
+                                           : saveText(path);
     if (written) {
         form_.setDocumentSaved(true);
     }
-    form_.setModeChecks(!isBasicExtension(path));
+    form_.setModeChecks(!basicMode(path));
 }
 
 void DocumentCommands::Speichernunter1Click() {
@@ -254,7 +291,9 @@ void DocumentCommands::Speichernunter1Click() {
                     Prompter::Icon::Warning, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
     }
     if (write) {
-        if (info.suffix().compare(QLatin1String("sbx"), Qt::CaseInsensitive) == 0) {
+        if (isWavFile(*chosen)) {
+            form_.images().savewav(*chosen);
+        } else if (isSbxFile(*chosen)) {
             savesbx(*chosen);
         } else if (saveText(*chosen)) {
             form_.setDocumentSaved(true);
@@ -264,7 +303,7 @@ void DocumentCommands::Speichernunter1Click() {
     }
     place.folder = info.absolutePath();
     form_.openDialogPlace().fileName = QFileInfo(fromPath(state.CurrentFile)).fileName();
-    form_.setModeChecks(!isBasicExtension(fromPath(state.CurrentFile)));
+    form_.setModeChecks(!basicMode(fromPath(state.CurrentFile)));
 }
 
 } // namespace kx

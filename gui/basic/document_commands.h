@@ -39,6 +39,9 @@ public:
 
 private:
     bool savesbx(const QString& path);
+    // The editing mode a file stands for: BASIC for its BASIC kinds, and for
+    // a cassette recording when it held BASIC.
+    bool basicMode(const QString& path) const;
     bool saveText(const QString& path);
 
     Workbench& form_;

@@ -11,8 +11,10 @@
 #include "basic/sbx_image.h"
 #include "disasm/disasm_commands.h"
 #include "editor/color_memo.h"
+#include "tape/cassette.h"
 #include "text/lines.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -105,8 +107,14 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
     }
     form_.setEditorLines(lines);
 
-    if (header->machineCode() &&
-        form_.prompter().message(fromCp1252(state.Texts.AskDisassembleImage),
+    if (header->machineCode()) {
+        offerDisassembly(header->startAddress());
+    }
+    return true;
+}
+
+void ImageCommands::offerDisassembly(std::uint32_t startAddress) {
+    if (form_.prompter().message(fromCp1252(form_.state().Texts.AskDisassembleImage),
                                  QStringLiteral("Shuttlebox"), Prompter::Icon::Question,
                                  Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
         form_.disasm().InsFensterdisassemblieren1Click();
@@ -121,8 +129,149 @@ bool ImageCommands::decodesbx(const QByteArray& file) {
             cursor.removeSelectedText();
         }
         cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(QStringLiteral("ORG\t%1\n").arg(header->startAddress()));
+        cursor.insertText(QStringLiteral("ORG\t%1\n").arg(startAddress));
     }
+}
+
+namespace {
+
+// The recording's length for the status bar: "12.3 s".
+QString secondsText(double seconds) {
+    return QStringLiteral("%1 s").arg(seconds, 0, 'f', 1);
+}
+
+// A name the tape can hold: the file's base name (the layout cuts it to the
+// machine's length and says so).
+std::string tapeName(const QString& path) {
+    return toCp1252(QFileInfo(path).completeBaseName()).bytes;
+}
+
+} // namespace
+
+bool ImageCommands::decodewav(const QByteArray& file) {
+    const bool german = form_.germanTexts();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const tape::CassetteRead read =
+        tape::readCassette(std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
+    QApplication::restoreOverrideCursor();
+    if (!read.file) {
+        form_.prompter().message(
+            (german ? QStringLiteral("Die Aufnahme l\u00e4sst sich nicht lesen: %1")
+                    : QStringLiteral("The recording cannot be read: %1"))
+                .arg(QString::fromStdString(read.problem)),
+            fromCp1252(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
+            Prompter::Buttons::Ok);
+        return false;
+    }
+    notice_ = read.moreFiles == 0 ? QString()
+              : german ? QStringLiteral("%1 weitere Datei(en) in der Aufnahme nicht gelesen")
+                             .arg(read.moreFiles)
+                       : QStringLiteral("%1 more file(s) in the recording not read")
+                             .arg(read.moreFiles);
+    const tape::TapeFile& tapeFile = *read.file;
+    ModelCommands& models = form_.models();
+    recordingHoldsBasic_ = tapeFile.kind == tape::TapeFile::Kind::Basic;
+    if (recordingHoldsBasic_) {
+        // The tokens mean one model's commands: the current model's when it
+        // uses the recording's tape format, else the model the user picks.
+        if (tape::familyOfModel(form_.state().CurrentModel) != tapeFile.family &&
+            !models.choosePcsel()) {
+            return false;
+        }
+        if (!models.commandTableLoaded()) {
+            models.reportMissingCommandFile();
+            return false;
+        }
+        const std::string body = tape::basicImageBody(tapeFile.bytes);
+        const DecodedImage decoded = decodeImageChecked(
+            headerlessBasicHeader(), false, models.profile(), models.tables(),
+            std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        QStringList lines;
+        for (const std::string& line : splitLines(decoded.text)) {
+            lines << fromCp1252(line);
+        }
+        form_.setEditorLines(lines);
+        return true;
+    }
+    QStringList lines;
+    for (const char byte : tapeFile.bytes) {
+        lines << QString::number(static_cast<std::uint8_t>(byte));
+    }
+    form_.setEditorLines(lines);
+    offerDisassembly(tapeFile.startAddress);
+    return true;
+}
+
+bool ImageCommands::savewav(const QString& path) {
+    const ProgramState& state = form_.state();
+    const bool german = form_.germanTexts();
+    const auto family = tape::familyOfModel(state.CurrentModel);
+    const QString first = form_.memo()->document()->firstBlock().text();
+    if (!family || first.isEmpty()) {
+        return false;
+    }
+    tape::TapeFile file;
+    file.family = *family;
+    file.name = tapeName(path);
+    if (startsWithLineNumber(toCp1252(first).bytes)) {
+        if (!form_.models().commandTableLoaded()) {
+            form_.models().reportMissingCommandFile();
+            return false;
+        }
+        const std::vector<std::string> lines = form_.editorLines();
+        const BasicImage image =
+            writeBasicImage(form_.models().profile(), form_.models().tables(), lines);
+        if (image.error) {
+            form_.prompter().message(lineErrorText(*image.error, lines[image.error->lineIndex]),
+                                     fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error,
+                                     Prompter::Buttons::Ok);
+            return false;
+        }
+        const auto bytes = tape::basicBytesFromImage(image.bytes);
+        if (!bytes) {
+            return false;
+        }
+        file.kind = tape::TapeFile::Kind::Basic;
+        file.bytes = *bytes;
+    } else {
+        if (!state.DocumentSaved &&
+            form_.prompter().message(fromCp1252(state.Texts.ImageLosesComments),
+                                     QStringLiteral("Kestrelix"), Prompter::Icon::Warning,
+                                     Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
+            return false;
+        }
+        AssemblerCommands& assembler = form_.assembler();
+        if (!assembler.Assemble()) {
+            return false;
+        }
+        assembler.fillCodeList();
+        assembler.Report();
+        const Assembler& result = assembler.assembler();
+        file.kind = tape::TapeFile::Kind::MachineCode;
+        file.startAddress = result.StartAddress();
+        file.bytes.assign(result.CodeBuffer().begin(), result.CodeBuffer().end());
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const tape::CassetteWrite written = tape::cassetteWav(
+        file, tape::formatOptionsFor(state.CurrentModel), tape::SignalOptions{});
+    QApplication::restoreOverrideCursor();
+    if (!written.problem.empty()) {
+        form_.prompter().message(
+            (german ? QStringLiteral("Das Programm passt nicht auf die Kassette: %1")
+                    : QStringLiteral("The program cannot go on tape: %1"))
+                .arg(QString::fromStdString(written.problem)),
+            fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
+        return false;
+    }
+    if (!writeImage(path, written.wav)) {
+        return false;
+    }
+    recordingHoldsBasic_ = file.kind == tape::TapeFile::Kind::Basic;
+    QString status = secondsText(written.seconds);
+    for (const std::string& warning : written.warnings) {
+        status += QStringLiteral("; ") + QString::fromStdString(warning);
+    }
+    form_.setStatusHint(status);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 namespace kx {
 
@@ -22,15 +23,28 @@ public:
     bool writebasicsbx(const QString& path);
     bool writecodesbx(const QString& path);
 
+    // Cassette recordings: a WAV file read as BASIC text or a code list, and
+    // the editor written as the tape of the current model (BASIC when the
+    // first line starts with a line number, else assembled machine code).
+    bool decodewav(const QByteArray& file);
+    bool savewav(const QString& path);
+    // Whether the recording last read or written held BASIC (else machine
+    // code): the editing mode follows it.
+    bool recordingHoldsBasic() const { return recordingHoldsBasic_; }
+
     // What the last read image leaves to say beside its size in the status
     // bar (an image that ends early); empty when nothing. Reading it clears it.
     QString takeNotice();
 
 private:
     bool writeImage(const QString& path, const std::string& bytes);
+    // Asks whether to disassemble the code list in the editor, and does so
+    // under an ORG line with the start address.
+    void offerDisassembly(std::uint32_t startAddress);
 
     Workbench& form_;
     QString notice_;
+    bool recordingHoldsBasic_ = false;
 };
 
 } // namespace kx

@@ -85,11 +85,11 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
         "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
         "(*.bas)|*.bas|Shuttlebox Dateien (*.sbx)|*.sbx|Maschinencode Dateien (*.ml)|*.ml|"
         "Textdateien (*.txt)|*.txt|Sprachdateien (*.lng)|*.lng|Makros f\u00fcr Kestrelix "
-        "(*.mak)|*.mak|Alle Dateien (*.*)|*.*");
+        "(*.mak)|*.mak|Kassetten-Aufnahmen (*.wav)|*.wav|Alle Dateien (*.*)|*.*");
     saveFilter_ = QStringLiteral(
         "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
-        "(*.bas)|*.bas|Maschinencode Dateien (*.ml)|*.ml|Textdateien (*.txt)|*.txt|Alle Dateien "
-        "(*.*)|*.*");
+        "(*.bas)|*.bas|Maschinencode Dateien (*.ml)|*.ml|Textdateien (*.txt)|*.txt|"
+        "Kassetten-Aufnahmen (*.wav)|*.wav|Alle Dateien (*.*)|*.*");
     languageFilter_ = QStringLiteral("Sprachdateien (*.lng)|*.lng|Alle Dateien (*.*)|*.*");
 
     documents_ = std::make_unique<DocumentCommands>(*this);

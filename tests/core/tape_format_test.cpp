@@ -97,10 +97,11 @@ TEST(TapeFamily, EveryModelOfTheProgramAndTheOldOnesHaveTheirFamily) {
         std::string_view model;
         std::optional<Family> family;
     };
-    const std::array<Case, 15> cases{{
+    const std::array<Case, 16> cases{{
         {"1245", Family::Old},
         {"1251", Family::Old},
         {"1260", Family::New},
+        {"1261", Family::New}, // a model the $PC directive names for the sound
         {"1350", Family::New},
         {"1401", Family::New},
         {"1402", Family::New},

@@ -32,11 +32,11 @@ inline const QString kOpenFilter = QStringLiteral(
     "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
     "(*.bas)|*.bas|Shuttlebox Dateien (*.sbx)|*.sbx|Maschinencode Dateien (*.ml)|*.ml|"
     "Textdateien (*.txt)|*.txt|Sprachdateien (*.lng)|*.lng|Makros für Kestrelix (*.mak)|*.mak|"
-    "Alle Dateien (*.*)|*.*");
+    "Kassetten-Aufnahmen (*.wav)|*.wav|Alle Dateien (*.*)|*.*");
 inline const QString kSaveFilter = QStringLiteral(
     "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "
-    "(*.bas)|*.bas|Maschinencode Dateien (*.ml)|*.ml|Textdateien (*.txt)|*.txt|Alle Dateien "
-    "(*.*)|*.*");
+    "(*.bas)|*.bas|Maschinencode Dateien (*.ml)|*.ml|Textdateien (*.txt)|*.txt|"
+    "Kassetten-Aufnahmen (*.wav)|*.wav|Alle Dateien (*.*)|*.*");
 
 ExpectMessage askSaveNow(Answer answer);
 ExpectMessage askOverwrite(Answer answer);

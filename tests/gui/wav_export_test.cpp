@@ -5,6 +5,7 @@
 #include "app/status_bar.h"
 #include "disasm/disassembler_window.h"
 #include "shell_fixture.h"
+#include "tape/cassette.h"
 
 #include <QAction>
 #include <QDir>
@@ -139,6 +140,8 @@ TEST_F(WavExportTest, ExistingImageIsReplacedOnlyAfterYes) {
 TEST_F(WavExportTest, ConverterThatCannotBeStartedIsReported) {
     startWithSource(
         {QStringLiteral("$PC 1401"), QStringLiteral("ORG 16384"), QStringLiteral("RTN")});
+    // Only the external converter was asked for.
+    form().action(QStringLiteral("WavExtern1"))->trigger();
     const NoConverterOnPath noConverter(doc(QString()));
     prompter.expectSaveFile(wavDialog(doc(QStringLiteral("game.wav"))));
     prompter.expectMessage({QStringLiteral("Bin2Wav"), true, QStringLiteral("Kestrelix"),
@@ -149,6 +152,44 @@ TEST_F(WavExportTest, ConverterThatCannotBeStartedIsReported) {
     EXPECT_EQ(readBytes(doc(QStringLiteral("game.bin"))), QByteArray("\x37", 1));
     EXPECT_TRUE(panel(1).contains(QStringLiteral("Bin2Wav")));
     EXPECT_TRUE(panel(1).contains(QStringLiteral("game.bin")));
+}
+
+// Without a converter the program writes the sound itself: the recording
+// holds the code at its address, for the $PC model's tape format.
+TEST_F(WavExportTest, WithoutAConverterTheBuiltInWriterMakesTheSound) {
+    startWithSource({QStringLiteral("$PC 1401"), QStringLiteral("ORG 16384"),
+                     QStringLiteral("LIA 65"), QStringLiteral("RTN")});
+    const NoConverterOnPath noConverter(doc(QString()));
+    prompter.expectSaveFile(wavDialog(doc(QStringLiteral("game.wav"))));
+    runWav();
+    prompter.verifyAllConsumed();
+    const QByteArray wav = readBytes(doc(QStringLiteral("game.wav")));
+    const kx::tape::CassetteRead read =
+        kx::tape::readCassette(std::string_view(wav.constData(), static_cast<std::size_t>(wav.size())));
+    ASSERT_TRUE(read.file) << read.problem;
+    EXPECT_EQ(read.file->kind, kx::tape::TapeFile::Kind::MachineCode);
+    EXPECT_EQ(read.file->family, kx::tape::Family::New);
+    EXPECT_EQ(read.file->startAddress, 16384u);
+    EXPECT_EQ(read.file->bytes, std::string("\x02\x41\x37", 3));
+    EXPECT_EQ(read.file->name, "GAME");
+    EXPECT_FALSE(QFile::exists(doc(QStringLiteral("game.bin"))));
+    EXPECT_TRUE(panel(1).contains(QStringLiteral("CLOAD M 16384"))) << panel(1).toStdString();
+}
+
+// "Eingebauter Wandler" is used even where the converter is installed.
+TEST_F(WavExportTest, BuiltInChoiceLeavesTheConverterAlone) {
+    startWithSource({QStringLiteral("$PC 1350"), QStringLiteral("ORG 8240"), QStringLiteral("RTN")});
+    const QString record = installFakeConverter();
+    form().action(QStringLiteral("WavEingebaut1"))->trigger();
+    prompter.expectSaveFile(wavDialog(doc(QStringLiteral("game.wav"))));
+    runWav();
+    prompter.verifyAllConsumed();
+    EXPECT_FALSE(QFile::exists(record));
+    const QByteArray wav = readBytes(doc(QStringLiteral("game.wav")));
+    const kx::tape::CassetteRead read =
+        kx::tape::readCassette(std::string_view(wav.constData(), static_cast<std::size_t>(wav.size())));
+    ASSERT_TRUE(read.file) << read.problem;
+    EXPECT_EQ(read.file->startAddress, 8240u);
 }
 
 // The choice of who makes the sound is a menu of three entries, checked from
