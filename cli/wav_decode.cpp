@@ -43,6 +43,15 @@ std::string hexAddress(std::uint32_t address, bool e500) {
     return text;
 }
 
+// "the extended family (PC-1360, 1475)".
+std::string familyPhrase(tape::Family family) {
+    const std::string text = familyText(family);
+    const std::size_t models = text.find(" (");
+    return models == std::string::npos
+               ? "the " + text + " family"
+               : "the " + text.substr(0, models) + " family" + text.substr(models);
+}
+
 // The lines that say what the tape holds.
 std::string foundReport(const tape::TapeFile& file, std::size_t moreFiles) {
     const bool code = file.kind == tape::TapeFile::Kind::MachineCode;
@@ -72,15 +81,15 @@ std::string foundReport(const tape::TapeFile& file, std::size_t moreFiles) {
 const ModelProfile& basicModel(const DecodeRequest& request, tape::Family family) {
     if (request.model) {
         if (request.model->family != family) {
-            throw InputError{inputName(request.input) + " holds a BASIC program of the " +
-                             familyText(family) + " family; the PC-" + request.model->id +
-                             " is of the " + familyText(request.model->family) + " family"};
+            throw InputError{inputName(request.input) + " holds a BASIC program of " +
+                             familyPhrase(family) + "; the PC-" + request.model->id + " is of " +
+                             familyPhrase(request.model->family)};
         }
         return modelNamed(request.model->id);
     }
-    throw UsageError{inputName(request.input) + " holds a BASIC program of the " +
-                     familyText(family) +
-                     " family, whose models store keywords differently: name the model with "
+    throw UsageError{inputName(request.input) + " holds a BASIC program of " +
+                     familyPhrase(family) +
+                     ", whose models store keywords differently: name the model with "
                      "--model to write it as text"};
 }
 
@@ -110,8 +119,8 @@ int finish(const DecodeRequest& request, const tape::TapeFile& file, std::size_t
     if (request.model && request.model->family != file.family &&
         file.kind == tape::TapeFile::Kind::MachineCode &&
         (request.model->family == tape::Family::Old || file.family == tape::Family::Old)) {
-        printMessage("kestrelix-cli: warning: " + inputName(request.input) + " is a tape of the " +
-                     familyText(file.family) + " family, not of the PC-" + request.model->id);
+        printMessage("kestrelix-cli: warning: " + inputName(request.input) + " is a tape of " +
+                     familyPhrase(file.family) + ", not of the PC-" + request.model->id);
     }
     const bool programToStandardOutput = request.text ? !request.output || *request.output == "-"
                                                       : request.output && *request.output == "-";
