@@ -53,7 +53,7 @@ std::string familyPhrase(tape::Family family) {
 }
 
 // The lines that say what the tape holds.
-std::string foundReport(const tape::TapeFile& file, std::size_t moreFiles) {
+std::string foundReport(const tape::TapeFile& file, std::size_t moreFiles, bool familyKnown) {
     const bool code = file.kind == tape::TapeFile::Kind::MachineCode;
     std::string report = std::string("type: ") + (code ? "machine code" : "BASIC program") + "\n";
     report += "name: " + shown(file.name) + "\n";
@@ -66,7 +66,13 @@ std::string foundReport(const tape::TapeFile& file, std::size_t moreFiles) {
         }
     }
     report += "length: " + std::to_string(file.bytes.size()) + " bytes\n";
-    report += "family: " + familyText(file.family) + "\n";
+    // Machine code of the new and the extended family looks the same on tape.
+    report += "family: " +
+              (code && file.family == tape::Family::New && !familyKnown
+                   ? std::string("new or extended (the tape does not tell them "
+                                 "apart for machine code)")
+                   : familyText(file.family)) +
+              "\n";
     if (moreFiles > 0) {
         report += std::to_string(moreFiles) +
                   (moreFiles == 1 ? " more file follows" : " more files follow") + " (not read)\n";
@@ -126,7 +132,7 @@ int finish(const DecodeRequest& request, const tape::TapeFile& file, std::size_t
                                                       : request.output && *request.output == "-";
     const std::string written =
         request.text || request.output ? outputOf(request, file) : std::string();
-    const std::string report = foundReport(file, moreFiles);
+    const std::string report = foundReport(file, moreFiles, request.model.has_value());
     if (programToStandardOutput) {
         printMessage(report.substr(0, report.size() - 1));
     } else {
