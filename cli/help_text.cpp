@@ -7,6 +7,7 @@
 #include "sbx_command.h"
 #include "size_command.h"
 #include "text/input_limits.h"
+#include "wav_command.h"
 
 #include <vector>
 
@@ -63,6 +64,47 @@ const std::vector<CommandHelp>& commands() {
          "    --basic          BASIC mode instead of assembler mode: the model's BASIC\n"
          "                     commands are coloured, as in the editor\n"
          "    --html           a standalone HTML page of the source in those colours\n"},
+        {"wav encode",
+         {kWavEncodeUsage},
+         "    A program as a cassette recording (mono PCM WAV) the pocket computer loads.\n"
+         "    INPUT is machine code: a binary file, a Shuttlebox image or a decimal code\n"
+         "    list (one byte per line, as asm writes it); --asm assembles a source (its ORG\n"
+         "    is the address, its $PC the model unless --model says), --basic tokenizes a\n"
+         "    BASIC text for the model. --code-list and --binary say how to read INPUT.\n"
+         "    --model M        1245, 1251 (old family), 1260, 1350, 1401, 1402, 1403, 1421,\n"
+         "                     1450 (new), 1360, 1475 (extended) or E500\n"
+         "    --address ADDR   where machine code loads (needed unless --asm or an image\n"
+         "                     gives it; the PC-E500 takes 24 bits)\n"
+         "    --name NAME      the name on tape (7 characters, the PC-E500 8; longer is\n"
+         "                     cut); default: the output's base name in capitals\n"
+         "    --rate HZ        8000 to 96000 samples a second (default 48000)\n"
+         "    --bits 8|16      bits per sample (default 16)\n"
+         "    --lead-in S      seconds of lead-in tone, 0.5 to 60 (default 0.5)\n"
+         "    --invert         turn the signal over, for interfaces that invert it\n"
+         "    Connect the computer's cassette interface (or a cable to its tape pins) to\n"
+         "    the sound output, type CLOAD \"NAME\" for BASIC or CLOAD M \"NAME\" for machine\n"
+         "    code (CLOAD M ADDR loads it to ADDR), then play the file, loud but clean.\n"
+         "    Exit 1: the program cannot go on tape (nothing is written then).\n"},
+        {"wav decode",
+         {kWavDecodeUsage},
+         "    Read a cassette recording (PCM of 8 to 32 bits or float, any usual rate, the\n"
+         "    first channel) and print its type, name, start address, length and family;\n"
+         "    with -o write the program: machine code as bytes, BASIC as the tape's bytes.\n"
+         "    --text           BASIC as text (the tables of --model; the family alone does\n"
+         "                     not tell the model), machine code as a decimal code list\n"
+         "    --model M        the model, for the text and to say which signal to expect\n"
+         "    The report goes to standard output unless the program does. Record from\n"
+         "    the interface's output while the machine runs CSAVE or CSAVE M. Exit 1 when\n"
+         "    the recording cannot be read: the message says where (seconds), which block\n"
+         "    and why; no output is written then.\n"},
+        {"wav tap",
+         {kWavTapEncodeUsage, kWavTapDecodeUsage, kWavTapWavUsage},
+         "    The tape-byte stream as text, to look at or to edit: one line per silence,\n"
+         "    tone and run of bytes (\"bytes\" and hexadecimal lines, \"stop\" lines for\n"
+         "    the stop bits). encode takes the inputs and options of wav encode; decode\n"
+         "    reads the text back like wav decode; wav makes a recording of it.\n"
+         "    --family F       read plain tape bytes (a .tap file) of the old, new or\n"
+         "                     extended family instead of the text\n"},
     };
     return list;
 }
@@ -85,11 +127,14 @@ std::string commonRules() {
            "standard error), 2 wrong usage or a file that cannot be read or written.\n";
 }
 
-// The helps of a command name: "sbx" stands for both of its actions.
+// The helps of a command name: "sbx" and "wav" stand for all of their actions.
 std::vector<const CommandHelp*> helpsOf(std::string_view command) {
     std::vector<const CommandHelp*> found;
     for (const CommandHelp& help : commands()) {
-        if (help.name == command || (command == "sbx" && help.name.starts_with("sbx "))) {
+        const bool action = (command == "sbx" || command == "wav") &&
+                            help.name.size() > command.size() && help.name.starts_with(command) &&
+                            help.name[command.size()] == ' ';
+        if (help.name == command || action) {
             found.push_back(&help);
         }
     }

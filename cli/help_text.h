@@ -9,7 +9,8 @@ namespace kx::cli {
 std::string overallHelp(std::string_view version);
 
 // The help of one command ("asm", "disasm", "sbx", "sbx encode",
-// "sbx decode", "renum", "size", "highlight"): its usage, its options and
+// "sbx decode", "renum", "size", "highlight", "wav", "wav encode", "wav decode",
+// "wav tap"): its usage, its options and
 // the common rules. Empty for an unknown name.
 std::string commandHelp(std::string_view command);
 

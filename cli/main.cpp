@@ -9,6 +9,7 @@
 #include "renum_command.h"
 #include "sbx_command.h"
 #include "size_command.h"
+#include "wav_command.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,10 @@ std::string helpName(const std::string& command, const std::vector<std::string>&
         (args.front() == "encode" || args.front() == "decode")) {
         return command + " " + args.front();
     }
+    if (command == "wav" && !args.empty() &&
+        (args.front() == "encode" || args.front() == "decode" || args.front() == "tap")) {
+        return command + " " + args.front();
+    }
     return command;
 }
 
@@ -53,6 +58,9 @@ int run(const std::string& command, std::vector<std::string> args) {
     }
     if (command == "highlight") {
         return runHighlight(std::move(args));
+    }
+    if (command == "wav") {
+        return runWav(std::move(args));
     }
     printMessage("kestrelix-cli: unknown command '" + shown(command) +
                  "'; see kestrelix-cli --help");

@@ -1,0 +1,450 @@
+#include "wav_command.h"
+
+#include "asm_command.h"
+#include "basic/line_number.h"
+#include "basic/sbx_image.h"
+#include "basic_data.h"
+#include "number_option.h"
+#include "tape/cassette.h"
+#include "tape/tape_format.h"
+#include "tape/tape_text.h"
+#include "text/input_limits.h"
+#include "text/lines.h"
+#include "wav_parts.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace kx::cli {
+
+const char* const kWavEncodeUsage =
+    "kestrelix-cli wav encode --model M [--name NAME] [--address ADDR] [--rate HZ] [--bits 8|16]\n"
+    "    [--lead-in SECONDS] [--invert] [--asm | --basic | --code-list | --binary] [--data DIR]\n"
+    "    -o OUT.wav INPUT";
+const char* const kWavTapEncodeUsage =
+    "kestrelix-cli wav tap encode --model M [--name NAME] [--address ADDR] [--lead-in SECONDS]\n"
+    "    [--asm | --basic | --code-list | --binary] [--data DIR] [-o OUT.txt] INPUT";
+
+namespace {
+
+// Every model with a tape format, as the messages list them.
+constexpr std::array<std::string_view, 12> kTapeModels = {
+    "1245", "1251", "1260", "1350", "1360", "1401", "1402", "1403", "1421", "1450", "1475", "E500",
+};
+
+// The longest lead-in asked for; the shortest that lets a machine find the
+// tone before the first byte.
+constexpr double kMinLeadIn = 0.5;
+constexpr double kMaxLeadIn = 60;
+
+// The tape name a file name gives: its base name in capitals, which the
+// machines' keyboards type (CLOAD "PROG").
+std::string nameOfFile(const std::string& file) {
+    std::string name = std::filesystem::path(file).stem().string();
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+// One decimal byte value per line, blanks around it and empty lines allowed
+// (as the assembler's code list and a hand-edited one have them). None, with
+// the line that is no byte value, for anything else.
+struct CodeList {
+    std::optional<std::string> bytes;
+    std::size_t badLine = 0;
+};
+
+CodeList readCodeList(std::string_view text) {
+    CodeList list;
+    std::string bytes;
+    std::size_t lineNumber = 0;
+    for (std::string_view line : splitLineViews(text)) {
+        ++lineNumber;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        unsigned value = 0;
+        bool ok = line.size() <= 3;
+        for (const char c : line) {
+            ok = ok && c >= '0' && c <= '9';
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (!ok || value > 255 || bytes.size() >= kMaxCodeListLines) {
+            list.badLine = lineNumber;
+            return list;
+        }
+        bytes.push_back(static_cast<char>(value));
+    }
+    list.bytes = std::move(bytes);
+    return list;
+}
+
+// Text by the image probe, and no control character besides tabs and line
+// ends: machine code that avoids 0x00, 0xFE and 0xFF in its first bytes
+// still has control characters where no text has them.
+bool looksLikeText(std::string_view bytes) {
+    if (looksBinary(bytes)) {
+        return false;
+    }
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 && c != '\t' && c != '\r' && c != '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class InputKind { Guess, Asm, Basic, CodeList, Binary };
+
+// What wav encode and wav tap encode read: the program and how it goes on tape.
+struct ProgramRequest {
+    TapeModel model;
+    bool modelGiven = false;
+    std::optional<std::string> name;
+    std::optional<std::string> address;
+    std::optional<std::string> dataOption;
+    InputKind kind = InputKind::Guess;
+    tape::FormatOptions format;
+};
+
+ProgramRequest takeProgramOptions(Arguments& arguments) {
+    ProgramRequest request;
+    if (const std::optional<std::string> model = arguments.option("--model")) {
+        request.model = tapeModelNamed(*model);
+        request.modelGiven = true;
+    }
+    request.name = arguments.option("--name");
+    request.address = arguments.option("--address");
+    request.dataOption = arguments.option("--data");
+    const std::optional<std::string> leadIn = arguments.option("--lead-in");
+    const std::pair<const char*, InputKind> kinds[] = {{"--asm", InputKind::Asm},
+                                                       {"--basic", InputKind::Basic},
+                                                       {"--code-list", InputKind::CodeList},
+                                                       {"--binary", InputKind::Binary}};
+    for (const auto& [flag, kind] : kinds) {
+        if (!arguments.flag(flag)) {
+            continue;
+        }
+        if (request.kind != InputKind::Guess) {
+            throw UsageError{"--asm, --basic, --code-list and --binary exclude each other"};
+        }
+        request.kind = kind;
+    }
+    if (!request.modelGiven && request.kind != InputKind::Asm) {
+        throw UsageError{"name the model the tape is for with --model"};
+    }
+    request.format = tape::formatOptionsFor(request.model.id);
+    if (leadIn) {
+        char* end = nullptr;
+        const double seconds = std::strtod(leadIn->c_str(), &end);
+        if (leadIn->empty() || end != leadIn->c_str() + leadIn->size() || !std::isfinite(seconds) ||
+            seconds < kMinLeadIn || seconds > kMaxLeadIn) {
+            throw UsageError{"--lead-in '" + shown(*leadIn) +
+                             "' is no number of seconds from 0.5 to 60"};
+        }
+        request.format.leadInSeconds = seconds;
+    }
+    if (request.kind == InputKind::Basic && request.address) {
+        throw UsageError{"--address is for machine code; a BASIC program has no load address"};
+    }
+    return request;
+}
+
+std::uint32_t addressValue(const ProgramRequest& request) {
+    const std::int64_t highest = request.model.family == tape::Family::E500 ? 0xFFFFFF : 0xFFFF;
+    return static_cast<std::uint32_t>(readNumberOption("--address", *request.address, 0, highest));
+}
+
+// The machine code of an assembler source; its ORG is the load address and
+// its $PC the model, unless the options say otherwise.
+void readAssembly(const std::string& input, ProgramRequest& request, tape::TapeFile& file) {
+    const LanguageTexts language = loadErrorLanguage(std::nullopt, request.dataOption);
+    const std::string text = readText(input, "wav encode takes a binary file without --asm", true);
+    const std::vector<std::string_view> source = splitLineViews(text);
+    Assembler assembler;
+    if (!assembler.Assemble(source)) {
+        printAssemblerError(*assembler.lastError(), language);
+        throw InputError{inputName(input) + " does not assemble; nothing was written"};
+    }
+    if (!request.modelGiven) {
+        const std::int32_t pc = assembler.PcDirectiveValue();
+        if (pc == 0) {
+            throw UsageError{"name the model with --model: " + inputName(input) +
+                             " has no $PC directive"};
+        }
+        const std::string id = std::to_string(pc);
+        if (!tape::familyOfModel(id)) {
+            throw UsageError{"name the model with --model: the $PC " + id + " of " +
+                             inputName(input) + " is no model with a tape format"};
+        }
+        request.model = tapeModelNamed(id);
+        request.format.upperCaseName = tape::formatOptionsFor(id).upperCaseName;
+    }
+    const auto& code = assembler.CodeBuffer();
+    file.bytes.assign(code.begin(), code.end());
+    file.startAddress = request.address ? addressValue(request) : assembler.StartAddress();
+}
+
+// The tape's BASIC bytes of a BASIC text, tokenized for the model as sbx
+// encode does.
+void readBasic(const std::string& input, const ProgramRequest& request, tape::TapeFile& file) {
+    const ModelProfile& model = modelNamed(request.model.id);
+    const CommandTables tables = loadCommandTables(request.dataOption, model);
+    const std::vector<std::string> lines =
+        splitLines(readText(input, "wav encode takes a binary file without --basic", true));
+    if (lines.empty() || !startsWithLineNumber(lines.front())) {
+        throw InputError{inputName(input) + ": the first line has no line number; a BASIC " +
+                         "program begins with a line number"};
+    }
+    const BasicImage image = writeBasicImage(model, tables, lines);
+    if (image.error) {
+        printLineStoreError(input, *image.error);
+        throw InputError{inputName(input) + " cannot be tokenized; nothing was written"};
+    }
+    const std::optional<std::string> bytes = tape::basicBytesFromImage(image.bytes);
+    if (!bytes || bytes->empty()) {
+        throw InputError{inputName(input) + " holds no program line"};
+    }
+    file.kind = tape::TapeFile::Kind::Basic;
+    file.bytes = *bytes;
+}
+
+// A Shuttlebox image: its machine code with the address of its header, or
+// its BASIC program when it is of the model the tape is for.
+bool readImage(const std::string& input, const std::string& bytes, const ProgramRequest& request,
+               tape::TapeFile& file) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::optional<ImageHeader> header =
+        readImageHeader(std::span<const std::uint8_t>(data, bytes.size()));
+    if (!header) {
+        return false;
+    }
+    if (header->machineCode()) {
+        file.bytes = bytes.substr(kImageHeaderSize);
+        file.startAddress = request.address ? addressValue(request) : header->startAddress();
+        return true;
+    }
+    const ModelProfile* model = header->model();
+    if (model && model->id != request.model.id) {
+        throw InputError{inputName(input) + " is a BASIC image of the " + model->caption() +
+                         ": its keywords are not those of the PC-" + request.model.id};
+    }
+    const std::optional<std::string> basic = tape::basicBytesFromImage(bytes);
+    if (!basic || basic->empty()) {
+        throw InputError{inputName(input) + " is a BASIC image whose lines do not follow " +
+                         "one another; it cannot go on tape"};
+    }
+    file.kind = tape::TapeFile::Kind::Basic;
+    file.bytes = *basic;
+    return true;
+}
+
+// Machine code as bytes or as a decimal code list.
+void readMachineCode(const std::string& input, const ProgramRequest& request,
+                     tape::TapeFile& file) {
+    const std::string bytes =
+        readInput(input, kMaxImageBytes, "the machine code of a pocket computer's 64 KB");
+    if (bytes.empty()) {
+        throw InputError{inputName(input) + " is empty: there is nothing to write"};
+    }
+    const bool text = request.kind == InputKind::CodeList ||
+                      (request.kind == InputKind::Guess && looksLikeText(bytes));
+    if (!text && request.kind == InputKind::Guess && readImage(input, bytes, request, file)) {
+        return;
+    }
+    if (!request.address) {
+        throw UsageError{"machine code needs the address it loads to: give --address ADDR"};
+    }
+    file.startAddress = addressValue(request);
+    if (!text) {
+        file.bytes = bytes;
+        return;
+    }
+    const CodeList list = readCodeList(bytes);
+    if (!list.bytes) {
+        throw InputError{
+            inputName(input) + ":" + std::to_string(list.badLine) +
+            ": no byte value from 0 to 255; a code list holds one decimal byte per line" +
+            (request.kind == InputKind::Guess
+                 ? " (--asm reads assembler source, --basic a BASIC program, --binary takes "
+                   "the bytes as they are)"
+                 : "")};
+    }
+    if (list.bytes->empty()) {
+        throw InputError{inputName(input) + " holds no byte value: there is nothing to write"};
+    }
+    file.bytes = *list.bytes;
+}
+
+// The file to put on tape, named after `nameSource` unless --name says.
+tape::TapeFile readProgram(const std::string& input, ProgramRequest& request,
+                           const std::string& nameSource) {
+    tape::TapeFile file;
+    switch (request.kind) {
+    case InputKind::Asm:
+        readAssembly(input, request, file);
+        break;
+    case InputKind::Basic:
+        readBasic(input, request, file);
+        break;
+    default:
+        readMachineCode(input, request, file);
+        break;
+    }
+    file.family = request.model.family;
+    file.name = request.name ? *request.name : nameOfFile(nameSource == "-" ? "" : nameSource);
+    return file;
+}
+
+void printWarnings(const std::string& input, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        printMessage("kestrelix-cli: warning: " + inputName(input) + ": " + warning);
+    }
+}
+
+std::string onlyOperand(Arguments& arguments, std::string_view what) {
+    const std::vector<std::string> operands = arguments.operands();
+    if (operands.size() != 1) {
+        throw UsageError{operands.empty() ? "no " + std::string(what) + " given"
+                                          : "more than one " + std::string(what) + " given"};
+    }
+    return operands.front();
+}
+
+int encodeWav(std::vector<std::string> args) {
+    Arguments arguments(std::move(args));
+    ProgramRequest request = takeProgramOptions(arguments);
+    const tape::SignalOptions signal = takeSignalOptions(arguments);
+    const std::optional<std::string> output = arguments.option("--output", "-o");
+    const std::string input = onlyOperand(arguments, "program file");
+    if (!output) {
+        throw UsageError{"the recording is binary: name the WAV file to write with -o"};
+    }
+    Output out(output, input);
+    const tape::TapeFile file = readProgram(input, request, *output == "-" ? input : *output);
+    const tape::CassetteWrite written = tape::cassetteWav(file, request.format, signal);
+    printWarnings(input, written.warnings);
+    if (!written.problem.empty()) {
+        printMessage("kestrelix-cli: " + inputName(input) + ": " + written.problem);
+        return kExitFailed;
+    }
+    out.write(written.wav);
+    return kExitOk;
+}
+
+int encodeTap(std::vector<std::string> args) {
+    Arguments arguments(std::move(args));
+    ProgramRequest request = takeProgramOptions(arguments);
+    const std::optional<std::string> output = arguments.option("--output", "-o");
+    const std::string input = onlyOperand(arguments, "program file");
+    Output out(output, input);
+    const tape::TapeFile file =
+        readProgram(input, request, output && *output != "-" ? *output : input);
+    const tape::EncodedTape encoded = tape::encodeTapeFile(file, request.format);
+    printWarnings(input, encoded.warnings);
+    if (!encoded.stream) {
+        printMessage("kestrelix-cli: " + inputName(input) + ": " + encoded.problem);
+        return kExitFailed;
+    }
+    out.write(tape::writeTapeText(*encoded.stream));
+    return kExitOk;
+}
+
+int runTap(std::vector<std::string> args) {
+    if (args.empty()) {
+        throw UsageError{"say encode, decode or wav"};
+    }
+    const std::string action = args.front();
+    args.erase(args.begin());
+    if (action == "encode") {
+        return encodeTap(std::move(args));
+    }
+    if (action == "decode") {
+        return decodeTap(std::move(args));
+    }
+    if (action == "wav") {
+        return tapToWav(std::move(args));
+    }
+    throw UsageError{"unknown wav tap action '" + shown(action) + "' (encode, decode or wav)"};
+}
+
+} // namespace
+
+TapeModel tapeModelNamed(std::string_view text) {
+    std::string id(text);
+    if (id.size() > 3 && (id.starts_with("PC-") || id.starts_with("pc-"))) {
+        id.erase(0, 3);
+    }
+    if (id == "e500") {
+        id = "E500";
+    }
+    if (const std::optional<tape::Family> family = tape::familyOfModel(id)) {
+        return {id, *family};
+    }
+    std::string valid;
+    for (const std::string_view model : kTapeModels) {
+        valid += (valid.empty() ? "" : ", ") + std::string(model);
+    }
+    throw UsageError{"no tape format for the model '" + shown(text) + "' (" + valid + ")"};
+}
+
+std::string familyText(tape::Family family) {
+    switch (family) {
+    case tape::Family::Old:
+        return "old (PC-1245, 1251)";
+    case tape::Family::New:
+        return "new (PC-1260, 1350, 1401, 1402, 1403, 1421, 1450)";
+    case tape::Family::Extended:
+        return "extended (PC-1360, 1475)";
+    case tape::Family::E500:
+        return "PC-E500";
+    }
+    return {};
+}
+
+tape::SignalOptions takeSignalOptions(Arguments& arguments) {
+    tape::SignalOptions signal;
+    if (const std::optional<std::string> rate = arguments.option("--rate")) {
+        signal.sampleRate = static_cast<int>(
+            readNumberOption("--rate", *rate, tape::kMinSignalRate, tape::kMaxSignalRate));
+    }
+    if (const std::optional<std::string> bits = arguments.option("--bits")) {
+        if (*bits != "8" && *bits != "16") {
+            throw UsageError{"--bits '" + shown(*bits) + "': a recording has 8 or 16 bits"};
+        }
+        signal.bitsPerSample = *bits == "8" ? 8 : 16;
+    }
+    signal.invert = arguments.flag("--invert");
+    return signal;
+}
+
+int runWav(std::vector<std::string> args) {
+    if (args.empty()) {
+        throw UsageError{"say encode, decode or tap"};
+    }
+    const std::string action = args.front();
+    args.erase(args.begin());
+    if (action == "encode") {
+        return encodeWav(std::move(args));
+    }
+    if (action == "decode") {
+        return decodeWav(std::move(args));
+    }
+    if (action == "tap") {
+        return runTap(std::move(args));
+    }
+    throw UsageError{"unknown wav action '" + shown(action) + "' (encode, decode or tap)"};
+}
+
+} // namespace kx::cli
