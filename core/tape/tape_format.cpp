@@ -12,8 +12,6 @@ namespace kx::tape {
 namespace {
 
 constexpr std::uint8_t kRecordEnd = 0x0D;
-constexpr std::uint8_t kE500TypeBasic = 0x02;
-constexpr std::uint8_t kE500TypeAscii = 0x04;
 constexpr std::size_t kE500HeaderSize = 48;
 constexpr std::size_t kE500NameField = 16;
 constexpr std::uint32_t kE500NoEntry = 0xFFFFFF;
