@@ -82,8 +82,9 @@ const std::vector<CommandHelp>& commands() {
          "    --lead-in S      seconds of lead-in tone, 0.5 to 60 (default 0.5)\n"
          "    --invert         turn the signal over, for interfaces that invert it\n"
          "    Connect the computer's cassette interface (or a cable to its tape pins) to\n"
-         "    the sound output, type CLOAD \"NAME\" for BASIC or CLOAD M \"NAME\" for machine\n"
-         "    code (CLOAD M ADDR loads it to ADDR), then play the file, loud but clean.\n"
+         "    the sound output, type CLOAD for BASIC, or CLOAD M and the address for\n"
+         "    machine code (for example CLOAD M 33000; the machine's manual has the exact\n"
+         "    form), then play the file, loud but clean.\n"
          "    Exit 1: the program cannot go on tape (nothing is written then).\n"},
         {"wav decode",
          {kWavDecodeUsage},
@@ -94,7 +95,7 @@ const std::vector<CommandHelp>& commands() {
          "                     not tell the model), machine code as a decimal code list\n"
          "    --model M        the model, for the text and to say which signal to expect\n"
          "    The report goes to standard output unless the program does. Record from\n"
-         "    the interface's output while the machine runs CSAVE or CSAVE M. Exit 1 when\n"
+         "    the interface's output while the machine saves to tape. Exit 1 when\n"
          "    the recording cannot be read: the message says where (seconds), which block\n"
          "    and why; no output is written then.\n"},
         {"wav tap",
