@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6serialport6-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+  qt6-base-dev libqt6serialport6-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 # clang builds the fuzz targets; it is optional for everything else.

@@ -4,6 +4,7 @@
 #include "app/text_bridge.h"
 #include "app/workbench.h"
 #include "assembler/assembler_commands.h"
+#include "basic/cassette_player.h"
 #include "basic/document_commands.h"
 #include "basic/line_number.h"
 #include "basic/model_commands.h"
@@ -151,8 +152,8 @@ std::string tapeName(const QString& path) {
 bool ImageCommands::decodewav(const QByteArray& file) {
     const bool german = form_.germanTexts();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const tape::CassetteRead read =
-        tape::readCassette(std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
+    const tape::CassetteRead read = tape::readCassette(
+        std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
     QApplication::restoreOverrideCursor();
     if (!read.file) {
         form_.prompter().message(
@@ -164,10 +165,10 @@ bool ImageCommands::decodewav(const QByteArray& file) {
         return false;
     }
     notice_ = read.moreFiles == 0 ? QString()
-              : german ? QStringLiteral("%1 weitere Datei(en) in der Aufnahme nicht gelesen")
-                             .arg(read.moreFiles)
-                       : QStringLiteral("%1 more file(s) in the recording not read")
-                             .arg(read.moreFiles);
+              : german
+                  ? QStringLiteral("%1 weitere Datei(en) in der Aufnahme nicht gelesen")
+                        .arg(read.moreFiles)
+                  : QStringLiteral("%1 more file(s) in the recording not read").arg(read.moreFiles);
     const tape::TapeFile& tapeFile = *read.file;
     ModelCommands& models = form_.models();
     recordingHoldsBasic_ = tapeFile.kind == tape::TapeFile::Kind::Basic;
@@ -202,21 +203,21 @@ bool ImageCommands::decodewav(const QByteArray& file) {
     return true;
 }
 
-bool ImageCommands::savewav(const QString& path) {
+std::optional<tape::TapeFile> ImageCommands::editorTapeFile(const std::string& name,
+                                                            bool askAboutComments) {
     const ProgramState& state = form_.state();
-    const bool german = form_.germanTexts();
     const auto family = tape::familyOfModel(state.CurrentModel);
     const QString first = form_.memo()->document()->firstBlock().text();
     if (!family || first.isEmpty()) {
-        return false;
+        return std::nullopt;
     }
     tape::TapeFile file;
     file.family = *family;
-    file.name = tapeName(path);
+    file.name = name;
     if (startsWithLineNumber(toCp1252(first).bytes)) {
         if (!form_.models().commandTableLoaded()) {
             form_.models().reportMissingCommandFile();
-            return false;
+            return std::nullopt;
         }
         const std::vector<std::string> lines = form_.editorLines();
         const BasicImage image =
@@ -225,54 +226,105 @@ bool ImageCommands::savewav(const QString& path) {
             form_.prompter().message(lineErrorText(*image.error, lines[image.error->lineIndex]),
                                      fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error,
                                      Prompter::Buttons::Ok);
-            return false;
+            return std::nullopt;
         }
         const auto bytes = tape::basicBytesFromImage(image.bytes);
         if (!bytes) {
-            return false;
+            return std::nullopt;
         }
         file.kind = tape::TapeFile::Kind::Basic;
         file.bytes = *bytes;
-    } else {
-        if (!state.DocumentSaved &&
-            form_.prompter().message(fromCp1252(state.Texts.ImageLosesComments),
-                                     QStringLiteral("Kestrelix"), Prompter::Icon::Warning,
-                                     Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
-            return false;
-        }
-        AssemblerCommands& assembler = form_.assembler();
-        if (!assembler.Assemble()) {
-            return false;
-        }
-        assembler.fillCodeList();
-        assembler.Report();
-        const Assembler& result = assembler.assembler();
-        file.kind = tape::TapeFile::Kind::MachineCode;
-        file.startAddress = result.StartAddress();
-        file.bytes.assign(result.CodeBuffer().begin(), result.CodeBuffer().end());
+        return file;
     }
+    if (askAboutComments && !state.DocumentSaved &&
+        form_.prompter().message(fromCp1252(state.Texts.ImageLosesComments),
+                                 QStringLiteral("Kestrelix"), Prompter::Icon::Warning,
+                                 Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
+        return std::nullopt;
+    }
+    AssemblerCommands& assembler = form_.assembler();
+    if (!assembler.Assemble()) {
+        return std::nullopt;
+    }
+    assembler.fillCodeList();
+    const Assembler& result = assembler.assembler();
+    file.kind = tape::TapeFile::Kind::MachineCode;
+    file.startAddress = result.StartAddress();
+    file.bytes.assign(result.CodeBuffer().begin(), result.CodeBuffer().end());
+    return file;
+}
+
+std::optional<tape::CassetteWrite> ImageCommands::tapeSignal(const tape::TapeFile& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const tape::CassetteWrite written = tape::cassetteWav(
-        file, tape::formatOptionsFor(state.CurrentModel), tape::SignalOptions{});
+    tape::CassetteWrite written = tape::cassetteWav(
+        file, tape::formatOptionsFor(form_.state().CurrentModel), tape::SignalOptions{});
     QApplication::restoreOverrideCursor();
     if (!written.problem.empty()) {
         form_.prompter().message(
-            (german ? QStringLiteral("Das Programm passt nicht auf die Kassette: %1")
-                    : QStringLiteral("The program cannot go on tape: %1"))
+            (form_.germanTexts() ? QStringLiteral("Das Programm passt nicht auf die Kassette: %1")
+                                 : QStringLiteral("The program cannot go on tape: %1"))
                 .arg(QString::fromStdString(written.problem)),
-            fromCp1252(state.Texts.ErrorCaption), Prompter::Icon::Error, Prompter::Buttons::Ok);
+            fromCp1252(form_.state().Texts.ErrorCaption), Prompter::Icon::Error,
+            Prompter::Buttons::Ok);
+        return std::nullopt;
+    }
+    return written;
+}
+
+bool ImageCommands::savewav(const QString& path) {
+    const auto file = editorTapeFile(tapeName(path), true);
+    if (!file) {
         return false;
     }
-    if (!writeImage(path, written.wav)) {
+    if (file->kind == tape::TapeFile::Kind::MachineCode) {
+        // What F6 shows beside the code list.
+        form_.assembler().Report();
+    }
+    const auto written = tapeSignal(*file);
+    if (!written || !writeImage(path, written->wav)) {
         return false;
     }
-    recordingHoldsBasic_ = file.kind == tape::TapeFile::Kind::Basic;
-    QString status = secondsText(written.seconds);
-    for (const std::string& warning : written.warnings) {
+    recordingHoldsBasic_ = file->kind == tape::TapeFile::Kind::Basic;
+    QString status = secondsText(written->seconds);
+    for (const std::string& warning : written->warnings) {
         status += QStringLiteral("; ") + QString::fromStdString(warning);
     }
     form_.setStatusHint(status);
     return true;
+}
+
+void ImageCommands::playtape() {
+    const QString current = fromPath(form_.state().CurrentFile);
+    const auto file = editorTapeFile(current.isEmpty() ? std::string() : tapeName(current), false);
+    if (!file) {
+        return;
+    }
+    const auto written = tapeSignal(*file);
+    if (!written) {
+        return;
+    }
+    const bool german = form_.germanTexts();
+    const QString command = file->kind == tape::TapeFile::Kind::Basic
+                                ? QStringLiteral("CLOAD")
+                                : QStringLiteral("CLOAD M %1").arg(file->startAddress);
+    const QString instruction =
+        german ? QStringLiteral("Am Pocket Computer %1 eingeben und ENTER dr\u00fccken, dann "
+                                "\u201eAbspielen\u201c w\u00e4hlen. Lautst\u00e4rke hoch, ohne "
+                                "Klangeffekte; meldet das Ger\u00e4t einen Fehler, etwas lauter "
+                                "oder leiser versuchen.")
+                     .arg(command)
+               : QStringLiteral("On the pocket computer type %1 and press ENTER, then choose "
+                                "\"Play\". Volume high, no sound effects; if the machine reports "
+                                "an error, try a little louder or softer.")
+                     .arg(command);
+    if (!player_) {
+        player_ = new TCassettePlayer(&form_.window());
+    }
+    player_->setGerman(german);
+    player_->load(QByteArray(written->wav.data(), static_cast<qsizetype>(written->wav.size())),
+                  instruction);
+    form_.prompter().execDialog(*player_);
+    player_->stop();
 }
 
 QString ImageCommands::takeNotice() {

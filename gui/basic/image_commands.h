@@ -1,11 +1,16 @@
 #pragma once
 
+#include "tape/cassette.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kx {
 
+class TCassettePlayer;
 class Workbench;
 
 // Shuttlebox images in the editor: reading one as BASIC text or a code list,
@@ -28,6 +33,10 @@ public:
     // first line starts with a line number, else assembled machine code).
     bool decodewav(const QByteArray& file);
     bool savewav(const QString& path);
+    // Plays the editor as a cassette through the sound output, for a
+    // pocket computer that waits in CLOAD.
+    void playtape();
+    TCassettePlayer* player() const { return player_; }
     // Whether the recording last read or written held BASIC (else machine
     // code): the editing mode follows it.
     bool recordingHoldsBasic() const { return recordingHoldsBasic_; }
@@ -38,6 +47,12 @@ public:
 
 private:
     bool writeImage(const QString& path, const std::string& bytes);
+    // The editor as a tape file of the current model: BASIC when the first
+    // line starts with a line number, else the assembled code. Nothing when
+    // it cannot be one (told to the user).
+    std::optional<tape::TapeFile> editorTapeFile(const std::string& name, bool askAboutComments);
+    // Its recording, or nothing when it cannot go on tape (told).
+    std::optional<tape::CassetteWrite> tapeSignal(const tape::TapeFile& file);
     // Asks whether to disassemble the code list in the editor, and does so
     // under an ORG line with the start address.
     void offerDisassembly(std::uint32_t startAddress);
@@ -45,6 +60,7 @@ private:
     Workbench& form_;
     QString notice_;
     bool recordingHoldsBasic_ = false;
+    TCassettePlayer* player_ = nullptr;
 };
 
 } // namespace kx

@@ -5,6 +5,7 @@
 #include "assembler/assembler_commands.h"
 #include "basic/basic_commands.h"
 #include "basic/document_commands.h"
+#include "basic/image_commands.h"
 #include "basic/model_commands.h"
 #include "disasm/disasm_commands.h"
 #include "editor/editing_commands.h"
@@ -284,6 +285,11 @@ void TForm1::buildTransferMenu() {
     auto* settings = addCommand(transferMenu_, QStringLiteral("Einstellungen1"),
                                 QStringLiteral("&Einstellungen..."), QKeySequence(Qt::Key_F11),
                                 QStringLiteral("F11"));
+    // The cassette route: the editor played through the sound output.
+    transferMenu_->addSeparator();
+    auto* play = addCommand(transferMenu_, QStringLiteral("Kassetteabspielen1"),
+                            QStringLiteral("Als &Kassette abspielen..."), {}, {});
+    connect(play, &QAction::triggered, this, [this] { images_->playtape(); });
     // The menu-bar entry shows only while a transfer runs; Esc reaches the
     // stop command whether it shows or not.
     auto* stop = addCommand(nullptr, QStringLiteral("Stopp1"), QStringLiteral("Sto&pp"), {}, {});

@@ -3,11 +3,14 @@
 // be read.
 
 #include "app/status_bar.h"
+#include "basic/cassette_player.h"
 #include "shell_fixture.h"
 #include "tape/cassette.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <vector>
 
 namespace kxtest {
@@ -71,17 +74,18 @@ TEST_F(CassetteTest, MachineCodeRecordingOpensAsACodeListAndOffersDisassembly) {
     writeBytes(doc(QStringLiteral("code.wav")),
                QByteArray(written.wav.data(), static_cast<qsizetype>(written.wav.size())));
     startGerman();
-    openFile(doc(QStringLiteral("code.wav")), {{kAskDisassemble, false, std::nullopt,
-                                                Icon::Question, Buttons::YesNo, Answer::No}});
+    openFile(doc(QStringLiteral("code.wav")),
+             {{kAskDisassemble, false, std::nullopt, Icon::Question, Buttons::YesNo, Answer::No}});
     prompter.verifyAllConsumed();
     EXPECT_EQ(editorText(), QStringLiteral("2\n65\n55"));
     EXPECT_TRUE(form().action(QStringLiteral("AssemblerModus1"))->isChecked());
 
     // Yes disassembles under an ORG line with the recording's address.
-    openFile(doc(QStringLiteral("code.wav")), {{kAskDisassemble, false, std::nullopt,
-                                                Icon::Question, Buttons::YesNo, Answer::Yes}});
+    openFile(doc(QStringLiteral("code.wav")),
+             {{kAskDisassemble, false, std::nullopt, Icon::Question, Buttons::YesNo, Answer::Yes}});
     prompter.verifyAllConsumed();
-    EXPECT_TRUE(editorText().startsWith(QStringLiteral("ORG\t16384\n"))) << editorText().toStdString();
+    EXPECT_TRUE(editorText().startsWith(QStringLiteral("ORG\t16384\n")))
+        << editorText().toStdString();
 }
 
 TEST_F(CassetteTest, RecordingThatCannotBeReadIsToldAndChangesNothing) {
@@ -97,6 +101,44 @@ TEST_F(CassetteTest, RecordingThatCannotBeReadIsToldAndChangesNothing) {
     prompter.verifyAllConsumed();
     EXPECT_EQ(editorText(), QStringLiteral("10 END"));
     EXPECT_EQ(form().windowTitle(), QStringLiteral("keep.bas - Kestrelix"));
+}
+
+// Playing to the pocket computer: the player says what to type on the
+// machine; where the system has no sound output it says that instead of
+// offering to play.
+TEST_F(CassetteTest, PlayerSaysWhatToTypeOnTheMachine) {
+    struct Case {
+        QStringList source;
+        QString name;
+        QString command;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("10 PRINT 1")}, QStringLiteral("prog.bas"), QStringLiteral("CLOAD ")},
+        {{QStringLiteral("ORG 16384"), QStringLiteral("RTN")},
+         QStringLiteral("code.asm"),
+         QStringLiteral("CLOAD M 16384")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        startWithSource(c.source, c.name);
+        bool shown = false;
+        prompter.expectDialog(QStringLiteral("TCassettePlayer"), [&](QDialog& dialog) {
+            shown = true;
+            auto& player = static_cast<kx::TCassettePlayer&>(dialog);
+            EXPECT_TRUE(player.instructionLabel()->text().contains(c.command))
+                << player.instructionLabel()->text().toStdString();
+            if (!player.outputProblem().isEmpty()) {
+                EXPECT_FALSE(player.playButton()->isEnabled());
+                EXPECT_EQ(player.statusLabel()->text(), player.outputProblem());
+            } else {
+                EXPECT_TRUE(player.playButton()->isEnabled());
+            }
+            dialog.reject();
+        });
+        form().action(QStringLiteral("Kassetteabspielen1"))->trigger();
+        prompter.verifyAllConsumed();
+        EXPECT_TRUE(shown);
+    }
 }
 
 } // namespace
