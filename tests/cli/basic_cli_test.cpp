@@ -16,13 +16,7 @@ namespace {
 using kxtest::CliRun;
 using kxtest::runCli;
 
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int v : values) {
-        out.push_back(static_cast<char>(v));
-    }
-    return out;
-}
+using kxtest::bytes;
 
 // The 17 bytes in front of every BASIC image body.
 std::string basicHeader(int modelCode, bool e500 = false) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <initializer_list>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,5 +141,14 @@ protected:
 
     std::filesystem::path dir_;
 };
+
+// Bytes written as numbers, for binary inputs and expected outputs.
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (const int v : values) {
+        out.push_back(static_cast<char>(v));
+    }
+    return out;
+}
 
 } // namespace kxtest

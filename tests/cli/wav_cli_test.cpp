@@ -16,13 +16,7 @@ namespace {
 using kxtest::CliRun;
 using kxtest::runCli;
 
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int v : values) {
-        out.push_back(static_cast<char>(v));
-    }
-    return out;
-}
+using kxtest::bytes;
 
 // A program of `size` bytes with every value in it, 0x00 and 0xFF included.
 std::string program(std::size_t size) {
