@@ -7,12 +7,18 @@
 #include "tape/tape_signal.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kx::tape {
+
+// Long recordings take a moment: the steps report how far the work has come
+// (percent) and what it does now ("layout", "signal", "file"; reading:
+// "file", "signal", "blocks").
+using CassetteProgress = std::function<void(int percent, std::string_view step)>;
 
 struct CassetteWrite {
     std::string wav;     // the whole WAV file; empty when `problem` says why
@@ -23,7 +29,7 @@ struct CassetteWrite {
 
 // The WAV file of a program: its tape layout, then the signal.
 CassetteWrite cassetteWav(const TapeFile& file, const FormatOptions& format,
-                          const SignalOptions& signal);
+                          const SignalOptions& signal, const CassetteProgress& progress = {});
 
 struct CassetteRead {
     std::optional<TapeFile> file;
@@ -36,7 +42,8 @@ struct CassetteRead {
 
 // Reads the first file of a recording. `family` is the model's, when the
 // user named one; without it the signal decides.
-CassetteRead readCassette(std::string_view wavFile, std::optional<Family> family = std::nullopt);
+CassetteRead readCassette(std::string_view wavFile, std::optional<Family> family = std::nullopt,
+                          const CassetteProgress& progress = {});
 
 // "at 12.35 s, data block 3: the checksum is 0x5C, the data give 0x5D".
 std::string tapeProblemText(const TapeProblem& problem);

@@ -1,5 +1,6 @@
 #include "basic/image_commands.h"
 
+#include "app/loading_window.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "app/workbench.h"
@@ -136,6 +137,60 @@ void ImageCommands::offerDisassembly(std::uint32_t startAddress) {
 
 namespace {
 
+// A long recording takes a moment to read or write: the progress window shows
+// the steps meanwhile (the window of the start-up, which is idle by then).
+class CassetteSteps {
+public:
+    CassetteSteps(Workbench& form, bool longWork)
+        : window_(longWork ? form.loadingWindow() : nullptr), german_(form.germanTexts()) {
+        if (window_) {
+            window_->show();
+        }
+    }
+    ~CassetteSteps() {
+        if (window_) {
+            window_->hide();
+        }
+    }
+    CassetteSteps(const CassetteSteps&) = delete;
+    CassetteSteps& operator=(const CassetteSteps&) = delete;
+
+    tape::CassetteProgress callback() {
+        if (!window_) {
+            return {};
+        }
+        return [this](int percent, std::string_view step) { window_->step(percent, label(step)); };
+    }
+
+private:
+    QString label(std::string_view step) const {
+        struct Name {
+            std::string_view step;
+            const char* german;
+            const char* english;
+        };
+        static constexpr Name kNames[] = {
+            {"layout", "Bandaufbau", "Tape layout"},
+            {"signal", "Signal", "Signal"},
+            {"file", "WAV-Datei", "WAV file"},
+            {"blocks", "Bl\u00f6cke pr\u00fcfen", "Checking blocks"},
+        };
+        for (const Name& name : kNames) {
+            if (name.step == step) {
+                return QString::fromUtf8(german_ ? name.german : name.english);
+            }
+        }
+        return QString::fromUtf8(step.data(), static_cast<qsizetype>(step.size()));
+    }
+
+    Tloading* window_;
+    bool german_;
+};
+
+// Recordings past these sizes show their progress.
+constexpr qsizetype kLongRecordingBytes = 4 * 1024 * 1024;
+constexpr std::size_t kLongProgramBytes = 1024;
+
 // The recording's length for the status bar: "12.3 s".
 QString secondsText(double seconds) {
     return QStringLiteral("%1 s").arg(seconds, 0, 'f', 1);
@@ -256,8 +311,10 @@ std::optional<tape::TapeFile> ImageCommands::editorTapeFile(const std::string& n
 
 std::optional<tape::CassetteWrite> ImageCommands::tapeSignal(const tape::TapeFile& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    tape::CassetteWrite written = tape::cassetteWav(
-        file, tape::formatOptionsFor(form_.state().CurrentModel), tape::SignalOptions{});
+    CassetteSteps steps(form_, file.bytes.size() > kLongProgramBytes);
+    tape::CassetteWrite written =
+        tape::cassetteWav(file, tape::formatOptionsFor(form_.state().CurrentModel),
+                          tape::SignalOptions{}, steps.callback());
     QApplication::restoreOverrideCursor();
     if (!written.problem.empty()) {
         form_.prompter().message(

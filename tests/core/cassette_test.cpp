@@ -6,6 +6,8 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kx::tape {
 namespace {
@@ -42,8 +44,8 @@ TEST(Cassette, EveryFamilyComesBackExactlyAtEveryRate) {
                              std::to_string(bits) + " bit");
                 // 250 bytes cross two 120-byte blocks and many 8-byte groups.
                 const TapeFile file = machineCode(c.family, 250);
-                const CassetteWrite written = cassetteWav(file, formatOptionsFor(c.model),
-                                                          {rate, bits, false, 0.7});
+                const CassetteWrite written =
+                    cassetteWav(file, formatOptionsFor(c.model), {rate, bits, false, 0.7});
                 ASSERT_TRUE(written.problem.empty()) << written.problem;
                 const CassetteRead read = readCassette(written.wav);
                 ASSERT_TRUE(read.file) << read.problem;
@@ -75,8 +77,7 @@ TEST(Cassette, DropoutInTheDataIsReportedNotDecoded) {
         // sync tone (which a reader bridges) and before the closing silence.
         const std::size_t header = 44;
         const double at = written.seconds - 1.2;
-        const std::size_t from =
-            header + 2 * static_cast<std::size_t>(at * signal.sampleRate);
+        const std::size_t from = header + 2 * static_cast<std::size_t>(at * signal.sampleRate);
         const std::size_t length = 2 * static_cast<std::size_t>(signal.sampleRate / 20);
         damaged.replace(from, length, std::string(length, '\0'));
         const CassetteRead read = readCassette(damaged);
@@ -86,6 +87,30 @@ TEST(Cassette, DropoutInTheDataIsReportedNotDecoded) {
         const double named = std::stod(read.problem.substr(read.problem.find("at ") + 3));
         EXPECT_NEAR(named, at, 0.2) << read.problem;
     }
+}
+
+// The steps of a long job come in order, from 0 to 100 percent.
+TEST(Cassette, ProgressGoesForwardToTheEnd) {
+    std::vector<std::pair<int, std::string>> steps;
+    const auto record = [&steps](int percent, std::string_view step) {
+        steps.emplace_back(percent, std::string(step));
+    };
+    const CassetteWrite written =
+        cassetteWav(machineCode(Family::New, 50), formatOptionsFor("1350"), {}, record);
+    ASSERT_TRUE(written.problem.empty());
+    const std::vector<std::pair<int, std::string>> writing = steps;
+    steps.clear();
+    ASSERT_TRUE(readCassette(written.wav, std::nullopt, record).file);
+    for (const auto& run : {writing, steps}) {
+        ASSERT_GE(run.size(), 3u);
+        EXPECT_EQ(run.front().first, 0);
+        EXPECT_EQ(run.back().first, 100);
+        for (std::size_t i = 1; i < run.size(); ++i) {
+            EXPECT_GE(run[i].first, run[i - 1].first);
+        }
+    }
+    EXPECT_EQ(writing[1].second, "signal");
+    EXPECT_EQ(steps.back().second, "blocks");
 }
 
 TEST(Cassette, WhatCannotGoOnTapeIsSaid) {

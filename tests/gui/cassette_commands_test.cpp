@@ -2,6 +2,7 @@
 // opened again, machine code from a recording, and a recording that cannot
 // be read.
 
+#include "app/loading_window.h"
 #include "app/status_bar.h"
 #include "basic/cassette_player.h"
 #include "shell_fixture.h"
@@ -101,6 +102,30 @@ TEST_F(CassetteTest, RecordingThatCannotBeReadIsToldAndChangesNothing) {
     prompter.verifyAllConsumed();
     EXPECT_EQ(editorText(), QStringLiteral("10 END"));
     EXPECT_EQ(form().windowTitle(), QStringLiteral("keep.bas - Kestrelix"));
+}
+
+// A long program shows the steps of writing its recording in the progress
+// window, and the window goes again.
+TEST_F(CassetteTest, LongRecordingShowsItsProgress) {
+    QStringList program;
+    for (int line = 1; line <= 200; ++line) {
+        program << QStringLiteral("%1 PRINT \"LINE %1\"").arg(line * 10);
+    }
+    startWithSource(program, QStringLiteral("long.bas"));
+    kx::Tloading* window = form().loadingWindow();
+    ASSERT_NE(window, nullptr);
+    const auto before = window->history().size();
+    saveAs(doc(QStringLiteral("long.wav")));
+    prompter.verifyAllConsumed();
+    QStringList labels;
+    for (auto i = before; i < window->history().size(); ++i) {
+        labels << window->history()[i].second;
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Bandaufbau"), QStringLiteral("Signal"),
+                                   QStringLiteral("WAV-Datei"), QStringLiteral("WAV-Datei")}));
+    EXPECT_EQ(window->history().back().first, 100);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(read(readBytes(doc(QStringLiteral("long.wav")))).file);
 }
 
 // Playing to the pocket computer: the player says what to type on the
