@@ -2,6 +2,7 @@
 
 #include "app/ini_file.h"
 #include "app/settings.h"
+#include "serial/settings_location.h"
 #include "text/ascii.h"
 #include "text/cp1252.h"
 #include "text/file_io.h"
@@ -9,9 +10,6 @@
 #include "transfer/link_rules.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 
@@ -55,10 +53,6 @@ std::optional<bool> onOff(Arguments& arguments, std::string_view on, std::string
 
 bool isPortNumber(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
-}
-
-std::filesystem::path pathOf(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
 }
 
 } // namespace
@@ -106,21 +100,9 @@ LinkOptions takeLinkOptions(Arguments& arguments) {
     return options;
 }
 
-std::filesystem::path ideSettingsFile() {
-    const QString name = QString::fromLatin1(kSettingsFileName.data(),
-                                             static_cast<qsizetype>(kSettingsFileName.size()));
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QFileInfo folder(programFolder);
-    if (folder.isDir() && folder.isWritable()) {
-        return pathOf(QDir(programFolder).filePath(name));
-    }
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return pathOf(QDir(config).filePath(name));
-}
-
 LinkSettings resolveLink(const LinkOptions& options) {
     LinkSettings link;
-    const std::filesystem::path file = ideSettingsFile();
+    const std::filesystem::path file = settingsFileLocation(QCoreApplication::applicationDirPath());
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         std::string bytes;

@@ -29,11 +29,6 @@ struct LinkOptions {
 // (--baud 12a, --data-bits 9, --end-code &1a) is a UsageError.
 LinkOptions takeLinkOptions(Arguments& arguments);
 
-// Kestrelix.ini where the IDE keeps it: beside the program when its folder is
-// writable (a portable copy, a build tree), else in the user's configuration
-// folder.
-std::filesystem::path ideSettingsFile();
-
 // The settings of the IDE's settings file (the start values when there is
 // none) with the options applied on top. An unreadable file: FileError.
 LinkSettings resolveLink(const LinkOptions& options);

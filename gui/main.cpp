@@ -3,31 +3,13 @@
 #include "app/program_dir.h"
 #include "app/settings.h"
 #include "app/text_bridge.h"
+#include "serial/settings_location.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
-
-namespace {
-
-// Beside the program when its folder is writable (a portable copy), else in
-// the user's configuration folder.
-std::filesystem::path settingsFile(const QString& programFolder) {
-    const QFileInfo folder(programFolder);
-    if (folder.isDir() && folder.isWritable()) {
-        return kx::toPath(
-            QDir(programFolder).filePath(QString::fromLatin1(kx::kSettingsFileName.data())));
-    }
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return kx::toPath(QDir(config).filePath(QString::fromLatin1(kx::kSettingsFileName.data())));
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
@@ -39,7 +21,7 @@ int main(int argc, char** argv) {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     kx::StartupOptions options;
     options.programDir = kx::findProgramDir(kx::toPath(executableFolder), "Deutsch.lng");
-    options.settingsFile = settingsFile(executableFolder);
+    options.settingsFile = kx::settingsFileLocation(executableFolder);
     options.arguments = QCoreApplication::arguments().mid(1);
 
     kx::TForm1 window(std::move(options));
