@@ -1,0 +1,1 @@
+#include "sim/lcd_image.h"

@@ -1,0 +1,1 @@
+#include "sim/machine_map.h"

@@ -1,0 +1,1 @@
+#include "sim/source_map.h"

@@ -1,0 +1,1 @@
+#include "sim/stop_reason.h"
