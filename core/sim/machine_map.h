@@ -53,6 +53,7 @@ struct MachineMap {
     // model's display layout is not known well enough to draw.
     std::uint16_t displayBase = 0;
     std::uint16_t annunciators = 0; // byte of the status symbols, 0 if unknown
+    std::uint16_t bankSelect = 0;   // the ROM bank register, 0 if none is known
 };
 
 const MachineMap& machineMap(SimModel model);

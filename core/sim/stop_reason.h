@@ -13,6 +13,8 @@ enum class StopKind {
     Returned,        // RTN with the stack as it was at the start
     StackUnbalanced, // RTN that would take more than was pushed since the start
     StepLimit,       // the step budget ran out
+    Stepped,         // step() or stepOver() finished its instruction
+    Reached,         // runTo() arrived at its address
     Breakpoint,      // about to execute an instruction that carries a breakpoint
     Paused,          // the caller asked the run to pause (debugger)
     RomCall,         // execution reached a ROM routine that is not modelled
