@@ -17,7 +17,9 @@ inline constexpr int kLcdHeight = 32;
 // from the top. The status symbols are read separately.
 struct LcdImage {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kLcdWidth * kLcdHeight);
-    bool dark(int x, int y) const { return pixels[static_cast<std::size_t>(y * kLcdWidth + x)] != 0; }
+    bool dark(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * kLcdWidth + x)] != 0;
+    }
 };
 
 // The address of the display byte holding the eight pixels of column `x`
