@@ -85,6 +85,14 @@ TEST(ShippedMacros, LibrariesReadWithoutNotesAndWriteBackByteForByte) {
         EXPECT_FALSE(read.notText);
         EXPECT_TRUE(read.notes.empty()) << "first note in line " << read.notes.front().line;
         EXPECT_EQ(writeMacroLibrary(read.library), bytes);
+        // Windows-1252, not UTF-8: no lead byte of a two-byte sequence
+        // followed by a continuation byte (an umlaut written as UTF-8).
+        for (std::size_t k = 0; k + 1 < bytes.size(); ++k) {
+            const auto lead = static_cast<unsigned char>(bytes[k]);
+            const auto next = static_cast<unsigned char>(bytes[k + 1]);
+            ASSERT_FALSE(lead >= 0xC2 && lead <= 0xDF && next >= 0x80 && next <= 0xBF)
+                << "byte " << k;
+        }
         ASSERT_EQ(read.library.entries.size(), 3u);
         EXPECT_EQ(read.library.entries[0].name, "PC-1360");
         EXPECT_EQ(read.library.entries[1].name, "PC-1350");
@@ -96,7 +104,15 @@ TEST(ShippedMacros, EveryMacroPassesTheCheck) {
     for (std::size_t which = 0; which < kLibraries.size(); ++which) {
         SCOPED_TRACE(kLibraries[which]);
         const auto findings = checkMacroLibrary(library(which));
-        EXPECT_GT(findings.size(), 40u);
+        // Every code field was run: one finding per macro, two for the
+        // comparison macros, whose string variant differs.
+        std::size_t fields = 0;
+        forEachMacro(library(which).entries, "",
+                     [&](const std::string&, const MacroRecord& record) {
+                         fields += record.comparison() ? 2 : 1;
+                     });
+        EXPECT_GT(fields, 0u);
+        EXPECT_EQ(findings.size(), fields);
         for (const LibraryCheckFinding& found : findings) {
             EXPECT_FALSE(found.finding.failed())
                 << found.path << " [" << found.finding.field << "]: " << found.finding.detail;
