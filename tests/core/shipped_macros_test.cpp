@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -217,7 +218,7 @@ TEST(ShippedMacros, CodeAssemblesTheSameWithAndWithoutRelativeJumpTargets) {
 // The routines at work: each run from the English library's code field.
 
 const MacroRecord& macroAt(std::string_view path) {
-    static std::vector<std::pair<std::string, MacroRecord>> cache;
+    static std::deque<std::pair<std::string, MacroRecord>> cache; // references stay valid
     for (const auto& [name, record] : cache) {
         if (name == path) {
             return record;
