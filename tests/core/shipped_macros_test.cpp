@@ -977,6 +977,129 @@ TEST(ShippedMacroRuns, PrintOnThePc1403HandsTheTextToTheRomInBank9) {
     }
 }
 
+// The cells a description promises to leave alone: I J A B, X and Y (both
+// bytes of the pointer), K L M N.
+std::vector<std::uint8_t> cellsNamed(std::string_view names) {
+    std::vector<std::uint8_t> cells;
+    for (const char name : names) {
+        switch (name) {
+        case 'I':
+            cells.push_back(kRegI);
+            break;
+        case 'J':
+            cells.push_back(kRegJ);
+            break;
+        case 'A':
+            cells.push_back(kRegA);
+            break;
+        case 'B':
+            cells.push_back(kRegB);
+            break;
+        case 'X':
+            cells.insert(cells.end(), {kRegXL, kRegXH});
+            break;
+        case 'Y':
+            cells.insert(cells.end(), {kRegYL, kRegYH});
+            break;
+        case 'K':
+            cells.push_back(kRegK);
+            break;
+        case 'L':
+            cells.push_back(kRegL);
+            break;
+        case 'M':
+            cells.push_back(kRegM);
+            break;
+        case 'N':
+            cells.push_back(kRegN);
+            break;
+        default:
+            ADD_FAILURE() << name;
+        }
+    }
+    return cells;
+}
+
+TEST(ShippedMacroRuns, MacrosKeepTheRegistersTheirResultTextsDoNotName) {
+    struct Case {
+        const char* path;
+        std::function<void(MacroRun&)> inputs;
+        const char* kept;
+    };
+    const std::array cases{
+        Case{"PC-1360/Display/Clear", [](MacroRun&) {}, "JBXYKLMN"},
+        Case{"PC-1360/Display/Character at a position (5 column bytes)",
+             [](MacroRun& run) {
+                 run.cpu().ram[kRegA] = 3;
+                 run.cpu().ram[kRegB] = 1;
+                 run.cpu().setX(0x9000);
+             },
+             "IJBLMN"},
+        Case{"PC-1360/Display/String at a position (column bytes)",
+             [](MacroRun& run) {
+                 run.cpu().ram[kRegA] = 3;
+                 run.cpu().ram[kRegB] = 1;
+                 run.cpu().ram[kRegJ] = 2;
+                 run.cpu().setX(0x9000);
+             },
+             "IBMN"},
+        Case{"PC-1360/Keyboard/BRK key pressed?", [](MacroRun&) {}, "IJABXYKLMN"},
+        Case{"PC-1360/Sound/Beep 2 or 4 kHz", [](MacroRun& run) { run.cpu().ram[kRegB] = 1; },
+             "IJXYLMN"},
+        Case{"PC-1360/Sound/Tone of a chosen pitch",
+             [](MacroRun& run) {
+                 run.cpu().ram[kRegK] = 2;
+                 run.cpu().ram[kRegL] = 0;
+             },
+             "IJBXYMN"},
+        Case{"PC-1360/Delays/Delay in milliseconds",
+             [](MacroRun& run) {
+                 run.cpu().ram[kRegK] = 2;
+                 run.cpu().ram[kRegL] = 0;
+             },
+             "IJABXYMN"},
+        Case{"PC-1360/Numbers and variables/Swap X and Y", [](MacroRun&) {}, "IJBXYKLMN"},
+        Case{"PC-1360/Comparisons/Compare X with Y", [](MacroRun&) {}, "IJBXYN"},
+        Case{"PC-1360/Comparisons/Compare strings in memory",
+             [](MacroRun& run) {
+                 run.cpu().setX(0x9000);
+                 run.cpu().setY(0x9100);
+             },
+             "IJBLN"},
+        Case{"PC-1360/Memory/Fill",
+             [](MacroRun& run) {
+                 run.cpu().setY(0x9000);
+                 run.cpu().ram[kRegK] = 3;
+                 run.cpu().ram[kRegL] = 0;
+             },
+             "IJABXMN"},
+        Case{"PC-1360/Memory/Copy",
+             [](MacroRun& run) {
+                 run.cpu().setX(0x9000);
+                 run.cpu().setY(0x9100);
+                 run.cpu().ram[kRegK] = 3;
+                 run.cpu().ram[kRegL] = 0;
+             },
+             "IJMN"},
+        Case{"PC-1360/ROM banks/Switch a bank and back", [](MacroRun&) {}, "IJBXYKLMN"},
+        Case{"PC-1360/Program frame/Frame for a CALL from BASIC", [](MacroRun&) {}, "JABXYKLMN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto run = prepare(c.path);
+        for (std::uint8_t cell = 0; cell <= kRegN; ++cell) {
+            run->cpu().ram[cell] = static_cast<std::uint8_t>(0x31 + 7 * cell);
+        }
+        c.inputs(*run);
+        const CpuState before = run->cpu();
+        run->run();
+        run->expectReturned();
+        for (const std::uint8_t cell : cellsNamed(c.kept)) {
+            EXPECT_EQ(run->cpu().ram[cell], before.ram[cell]) << "cell " << int{cell};
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The register code files, through the insertion of the macro window.
 
