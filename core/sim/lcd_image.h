@@ -17,7 +17,9 @@ inline constexpr int kLcdHeight = 32;
 // from the top. The status symbols are read separately.
 struct LcdImage {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kLcdWidth * kLcdHeight);
-    bool dark(int x, int y) const { return pixels[static_cast<std::size_t>(y * kLcdWidth + x)] != 0; }
+    bool dark(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * kLcdWidth + x)] != 0;
+    }
 };
 
 // The address of the display byte holding the eight pixels of column `x`
@@ -30,6 +32,10 @@ std::uint16_t lcdByteAddress(std::uint16_t displayBase, int x, int line);
 // not known. `on` false (port C bit 0 clear) gives a blank display.
 std::optional<LcdImage> lcdImage(const MachineMap& map, std::span<const std::uint8_t, 65536> memory,
                                  bool on);
+
+// The largest `scale` lcdPng draws; larger values draw at this one, values
+// below 1 at 1.
+inline constexpr int kMaxPngScale = 16;
 
 // A PNG file of the image: `scale` screen pixels per dot, dark dots black on
 // a light grey ground. Returns the file's bytes.
