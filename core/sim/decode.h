@@ -25,4 +25,8 @@ DecodedInstruction decodeInstruction(std::span<const std::uint8_t, 65536> memory
                                      std::uint16_t address,
                                      std::optional<std::uint8_t> dispatchCount = std::nullopt);
 
+// Whether the sources leave an opcode's behaviour unknown or disputed, so
+// the simulator stops rather than run it.
+bool isUnsureOpcode(std::uint8_t opcode);
+
 } // namespace kx

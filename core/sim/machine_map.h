@@ -45,14 +45,15 @@ struct RomEntry {
 
 struct MachineMap {
     SimModel model = SimModel::PC1360;
-    std::string_view id;                 // "1360", as the model profiles name it
-    std::span<const MemoryArea> areas;   // sorted, disjoint; gaps are Unmapped
+    std::string_view id;                  // "1360", as the model profiles name it
+    std::span<const MemoryArea> areas;    // sorted, disjoint; gaps are Unmapped
     std::span<const RomEntry> romEntries; // sorted by address
-    std::uint16_t codeStart = 0;         // where machine code usually goes
+    std::uint16_t codeStart = 0;          // where machine code usually goes
     // The five 512-byte LCD blocks of the 150 x 32 display, or 0 when the
     // model's display layout is not known well enough to draw.
     std::uint16_t displayBase = 0;
     std::uint16_t annunciators = 0; // byte of the status symbols, 0 if unknown
+    std::uint16_t bankSelect = 0;   // the ROM bank register, 0 if none is known
 };
 
 const MachineMap& machineMap(SimModel model);

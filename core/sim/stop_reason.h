@@ -13,13 +13,16 @@ enum class StopKind {
     Returned,        // RTN with the stack as it was at the start
     StackUnbalanced, // RTN that would take more than was pushed since the start
     StepLimit,       // the step budget ran out
+    Stepped,         // step() or stepOver() finished its instruction
+    Reached,         // runTo() arrived at its address
     Breakpoint,      // about to execute an instruction that carries a breakpoint
     Paused,          // the caller asked the run to pause (debugger)
     RomCall,         // execution reached a ROM routine that is not modelled
     NotExecutable,   // execution reached display RAM, a register or an unmapped address
     RomWrite,        // a write into ROM
     RomRead,         // a read of ROM, whose bytes are not here
-    UnmappedAccess,  // a read or write of an address no known area covers, or of a write-only register
+    UnmappedAccess,  // a read or write of an address no known area covers, or of a write-only
+                     // register
     InternalRange,   // P, Q or R pointed past the 96 bytes of internal RAM
     UnsureOpcode,    // an opcode whose behaviour the known sources do not agree on or do not know
     UnsureInput,     // an input the simulator cannot answer truthfully (the timers of TEST)
@@ -32,6 +35,9 @@ struct StopReason {
     std::uint16_t address = 0; // the memory or internal address concerned, where there is one
     std::uint8_t opcode = 0;   // for UnsureOpcode
     std::uint64_t steps = 0;   // instructions executed since the last reset
+    // For RomCall and NotExecutable: the last instruction executed before,
+    // which jumped or called there (equal to `address` when the run began there).
+    std::uint16_t from = 0;
 };
 
 // One line saying what happened, for the command line and the debugger,
