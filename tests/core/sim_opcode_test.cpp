@@ -151,6 +151,8 @@ std::string memoryDifferences(std::span<const std::uint8_t, 65536> got,
 
 void runCase(const Case& c) {
     SCOPED_TRACE(c.name);
+    // A table declared longer than its rows would run empty cases.
+    ASSERT_FALSE(c.code.empty());
     for (const bool carry : flagValues(c.before.c)) {
         for (const bool zero : flagValues(c.before.z)) {
             SCOPED_TRACE("C=" + std::to_string(carry) + " Z=" + std::to_string(zero));
@@ -259,7 +261,7 @@ TEST(SimOpcode, Loads) {
 // ------------------------------------------------- X and Y with DP and Q
 
 TEST(SimOpcode, PointerSteps) {
-    const std::array<Case, 14> cases = {{
+    const std::array<Case, 16> cases = {{
         {.name = "IX carries into the high byte",
          .code = {0x04},
          .before = {.x = 0x12FF},
@@ -310,6 +312,14 @@ TEST(SimOpcode, PointerSteps) {
          .after = {.mem = {{0x9100, 0x77}}, .y = 0x9100, .q = 0x07, .dp = 0x9100}},
         {.name = "INCP", .code = {0x50}, .before = {.p = 0x30}, .after = {.p = 0x31}},
         {.name = "DECP", .code = {0x51}, .before = {.p = 0x30}, .after = {.p = 0x2F}},
+        {.name = "DECP wraps at seven bits",
+         .code = {0x51},
+         .before = {.p = 0x00},
+         .after = {.p = 0x7F}},
+        {.name = "INCP wraps at seven bits",
+         .code = {0x50},
+         .before = {.p = 0x7F},
+         .after = {.p = 0x00}},
     }};
     runCases(cases);
 }
@@ -453,7 +463,7 @@ TEST(SimOpcode, NibbleShifts) {
 // ------------------------------------------------- BCD: ADN, SBN, ADW, SBW
 
 TEST(SimOpcode, DecimalArithmetic) {
-    const std::array<Case, 13> cases = {{
+    const std::array<Case, 15> cases = {{
         {.name = "ADN carries into the next byte down",
          .code = {0x0C},
          .before = {.ram = {{I, 1}, {A, 0x01}, {0x30, 0x12}, {0x31, 0x99}}, .p = 0x31},
@@ -482,6 +492,10 @@ TEST(SimOpcode, DecimalArithmetic) {
          .code = {0x0D},
          .before = {.ram = {{I, 1}, {A, 0x01}, {0x30, 0x00}, {0x31, 0x00}}, .p = 0x31},
          .after = {.ram = {{0x30, 0x99}, {0x31, 0x99}}, .p = 0x2F, .c = true, .z = false}},
+        {.name = "SBN to zero over two bytes",
+         .code = {0x0D},
+         .before = {.ram = {{I, 1}, {A, 0x05}, {0x30, 0x00}, {0x31, 0x05}}, .p = 0x31},
+         .after = {.ram = {{0x30, 0x00}, {0x31, 0x00}}, .p = 0x2F, .c = false, .z = true}},
         {.name = "SBN to zero",
          .code = {0x0D},
          .before = {.ram = {{I, 0}, {A, 0x42}, {0x30, 0x42}}, .p = 0x30},
@@ -520,6 +534,22 @@ TEST(SimOpcode, DecimalArithmetic) {
                     .q = 0x41},
          .after =
              {.ram = {{0x30, 0x09}, {0x31, 0x99}}, .p = 0x2F, .q = 0x3E, .c = false, .z = false}},
+        {.name = "SBW borrow through three bytes",
+         .code = {0x0F},
+         .before = {.ram = {{I, 2},
+                            {0x30, 0x01},
+                            {0x31, 0x00},
+                            {0x32, 0x00},
+                            {0x40, 0x00},
+                            {0x41, 0x00},
+                            {0x42, 0x01}},
+                    .p = 0x32,
+                    .q = 0x42},
+         .after = {.ram = {{0x30, 0x00}, {0x31, 0x99}, {0x32, 0x99}},
+                   .p = 0x2F,
+                   .q = 0x3E,
+                   .c = false,
+                   .z = false}},
         {.name = "SBW borrow out",
          .code = {0x0F},
          .before = {.ram = {{I, 1}, {0x30, 0x00}, {0x31, 0x00}, {0x40, 0x00}, {0x41, 0x01}},

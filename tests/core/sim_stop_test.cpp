@@ -584,7 +584,7 @@ TEST(SimStop, FaultsTakeTheirInstructionBack) {
     constexpr std::uint8_t I = kRegI;
     constexpr std::uint8_t A = kRegA;
     constexpr std::uint8_t B = kRegB;
-    const std::array<Fault, 25> faults = {{
+    const std::array<Fault, 26> faults = {{
         {.name = "STD into the CPU ROM",
          .code = {0x52},
          .ram = {{A, 0x55}},
@@ -691,6 +691,12 @@ TEST(SimStop, FaultsTakeTheirInstructionBack) {
          .r = 0x61,
          .kind = StopKind::InternalRange,
          .address = 0x60},
+        {.name = "PUSH with R = 00h wraps to 7Fh",
+         .code = {0x34},
+         .ram = {{A, 0x44}},
+         .r = 0x00,
+         .kind = StopKind::InternalRange,
+         .address = 0x7F},
         {.name = "POP at 60h",
          .code = {0x5B},
          .r = 0x60,
