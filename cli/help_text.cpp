@@ -4,6 +4,7 @@
 #include "disasm_command.h"
 #include "highlight_command.h"
 #include "renum_command.h"
+#include "run_command.h"
 #include "sbx_command.h"
 #include "size_command.h"
 #include "text/input_limits.h"
@@ -106,6 +107,31 @@ const std::vector<CommandHelp>& commands() {
          "    reads the text back like wav decode; wav makes a recording of it.\n"
          "    --family F       read plain tape bytes (a .tap file) of the old, new or\n"
          "                     extended family instead of the text\n"},
+        {"run",
+         {kRunUsage},
+         "    Run machine code in a simulated SC61860 with the memory of a PC-1360 (or a\n"
+         "    PC-1350, PC-1403). A source is assembled and run from its ORG; a file whose\n"
+         "    name ends in .bin is loaded as it is at --start and run from there. The CPU\n"
+         "    starts as a CALL from BASIC leaves it (internal RAM, flags, DP, P and Q zero,\n"
+         "    R = 5Ch) and runs to the first stop, which the first output line names: RTN\n"
+         "    to the caller, the step limit, a breakpoint, a ROM routine, an opcode whose\n"
+         "    behaviour is not known for certain, a write into ROM.\n"
+         "    --model M        1360 (default), 1350 or 1403 (also written PC-1360)\n"
+         "    --start ADDR     where a binary loads and starts; for a source the entry\n"
+         "                     (addresses also as &H8000)\n"
+         "    --max-steps N    stop after N instructions (default 50000000)\n"
+         "    --break ADDR     stop before the instruction at ADDR (again and again for\n"
+         "                     more; the first instruction of the run is not stopped at)\n"
+         "    --regs           a line PC=hhhh DP=hhhh P=hh Q=hh R=hh C=n Z=n\n"
+         "    --ram            the 96 bytes of internal RAM, sixteen a line in hexadecimal\n"
+         "    --mem ADDR:LEN   LEN bytes of memory from ADDR the same way\n"
+         "    --lcd FILE.png   the 150 x 32 dot display as a picture (PC-1360, PC-1350)\n"
+         "    No ROM is present: a call into it stops the run, except display on and off\n"
+         "    and the keyboard poll, which answers \"no key\". Timers, interrupts and the\n"
+         "    hardware's timing are not simulated, so a run here is no proof that the\n"
+         "    program runs on the machine. Exit 0: the program returned to its caller;\n"
+         "    1: any other stop, a source that does not assemble, code that cannot be\n"
+         "    loaded where it should go.\n"},
     };
     return list;
 }

@@ -10,7 +10,7 @@ std::string overallHelp(std::string_view version);
 
 // The help of one command ("asm", "disasm", "sbx", "sbx encode",
 // "sbx decode", "renum", "size", "highlight", "wav", "wav encode", "wav decode",
-// "wav tap"): its usage, its options and
+// "wav tap", "run"): its usage, its options and
 // the common rules. Empty for an unknown name.
 std::string commandHelp(std::string_view command);
 

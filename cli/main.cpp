@@ -7,6 +7,7 @@
 #include "help_text.h"
 #include "highlight_command.h"
 #include "renum_command.h"
+#include "run_command.h"
 #include "sbx_command.h"
 #include "size_command.h"
 #include "wav_command.h"
@@ -61,6 +62,9 @@ int run(const std::string& command, std::vector<std::string> args) {
     }
     if (command == "wav") {
         return runWav(std::move(args));
+    }
+    if (command == "run") {
+        return runRun(std::move(args));
     }
     printMessage("kestrelix-cli: unknown command '" + shown(command) +
                  "'; see kestrelix-cli --help");

@@ -53,6 +53,14 @@ void Machine::undo() {
     }
 }
 
+void Machine::markWritten() {
+    for (std::size_t k = 0; k < journalSize_; ++k) {
+        if (journal_[k].where < 0x10000) {
+            written_.set(journal_[k].where);
+        }
+    }
+}
+
 std::uint8_t Machine::slowRead(std::uint16_t address) {
     switch (areaAt(map_, address).kind) {
     case AreaKind::Ram:
@@ -83,7 +91,9 @@ void Machine::slowWrite(std::uint16_t address, std::uint8_t value) {
         return;
     case AreaKind::Io:
         // Latches and the keyboard strobe drive hardware that is not
-        // simulated; the bank register is kept for the debugger.
+        // simulated; the bank register is kept for the debugger. The
+        // journal entry only marks the address as written.
+        journal_[journalSize_++] = {address, mem_[address]};
         if (address == map_.bankSelect) {
             ports_.bank = value & 0x07;
         }

@@ -7,6 +7,7 @@
 #include "sim/simulator.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -15,13 +16,16 @@ namespace kx {
 class Machine {
 public:
     Machine(CpuState& cpu, PortOutputs& ports, std::array<std::uint8_t, 65536>& memory,
-            const std::array<AreaKind, 256>& pageKind, const MachineMap& map)
-        : c_(cpu), ports_(ports), mem_(memory), pageKind_(pageKind), map_(map) {}
+            const std::array<AreaKind, 256>& pageKind, const MachineMap& map,
+            std::bitset<65536>& written)
+        : c_(cpu), ports_(ports), mem_(memory), pageKind_(pageKind), map_(map), written_(written) {}
 
     // Executes the instruction at PC. A fault leaves `fault` set; undo()
     // then restores the memory and internal RAM it wrote.
     void execute(std::uint8_t op);
     void undo();
+    // After an instruction that did not fault: its memory writes count.
+    void markWritten();
     void begin() {
         fault.reset();
         after.reset();
@@ -144,6 +148,7 @@ private:
     std::array<std::uint8_t, 65536>& mem_;
     const std::array<AreaKind, 256>& pageKind_;
     const MachineMap& map_;
+    std::bitset<65536>& written_;
 };
 
 } // namespace kx

@@ -49,6 +49,7 @@ void Simulator::reset(std::uint16_t entry) {
     startR_ = cpu_.r;
     ports_.c = PortOutputs{}.c;
     steps_ = 0;
+    written_.reset();
     knownCycles_ = 0;
     uncountedSteps_ = 0;
     previousPc_ = entry;

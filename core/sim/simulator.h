@@ -83,6 +83,10 @@ public:
     // debugger's memory view); false for any other area.
     bool poke(std::uint16_t address, std::uint8_t value);
 
+    // Every address of memory (RAM, display RAM or a register) the program
+    // wrote since the last reset; faulting instructions leave no mark.
+    const std::bitset<65536>& writtenAddresses() const { return written_; }
+
     std::uint64_t steps() const { return steps_; }
     // Cycles of the instructions whose count the sources give (NOPW, NOPT,
     // WAIT), and how many executed instructions had no known count.
@@ -100,6 +104,7 @@ private:
     CpuState cpu_;
     PortOutputs ports_;
     std::bitset<65536> breakpoints_;
+    std::bitset<65536> written_;
     std::atomic<bool> pause_{false};
     std::uint8_t startR_ = kPortIA;
     std::uint64_t steps_ = 0;

@@ -43,7 +43,7 @@ StopReason Simulator::Engine::run(Simulator& sim, std::uint64_t maxSteps, RunMod
                                   std::uint16_t target, std::uint8_t targetR) {
     CpuState& c = sim.cpu_;
     const MachineMap& map = *sim.map_;
-    Machine machine(c, sim.ports_, *sim.memory_, sim.pageKind_, map);
+    Machine machine(c, sim.ports_, *sim.memory_, sim.pageKind_, map, sim.written_);
     std::uint64_t budget = maxSteps;
     bool first = true;
 
@@ -160,6 +160,7 @@ StopReason Simulator::Engine::run(Simulator& sim, std::uint64_t maxSteps, RunMod
             sim.ports_ = before.ports;
             return stop(*machine.fault, machine.faultAddress, op);
         }
+        machine.markWritten();
         sim.knownCycles_ += machine.cycles;
         finished(pc, machine.cycles != 0);
         if (machine.after) {
