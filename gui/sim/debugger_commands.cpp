@@ -279,6 +279,8 @@ void DebuggerCommands::reportLoadProblem(LoadProblem problem) {
     }
     form_.setStatusHint(text);
     window_->setStatus(text);
+    // The window holds the model chooser, which may be the way out.
+    window_->show();
     form_.prompter().message(text, fromCp1252(form_.state().Texts.ErrorCaption),
                              Prompter::Icon::Error, Prompter::Buttons::Ok);
 }
@@ -459,13 +461,10 @@ void DebuggerCommands::runSlice() {
         finish(here(StopKind::Paused));
         return;
     }
+    // Each slice is a run of its own. A run passes a breakpoint at its first
+    // instruction, but it looks for breakpoints before it looks at its step
+    // budget, so a slice never ends just before a breakpoint it did not report.
     const CpuState& cpu = simulator_->cpu();
-    // Each slice is a run of its own, which passes a breakpoint at its
-    // first instruction; only the first slice of a command may do that.
-    if (!job_.first && simulator_->hasBreakpoint(cpu.pc)) {
-        finish(here(StopKind::Breakpoint));
-        return;
-    }
     QElapsedTimer clock;
     clock.start();
     const std::uint64_t before = simulator_->steps();

@@ -153,6 +153,7 @@ void TDebugger::buildRegisters(QWidget* parent, QGridLayout* grid) {
     steps_->setObjectName(QStringLiteral("StepCount"));
     cycles_ = new QLabel(parent);
     cycles_->setObjectName(QStringLiteral("CycleCount"));
+    cycles_->setWordWrap(true);
     grid->addWidget(steps_, 3, 0, 1, 16);
     grid->addWidget(cycles_, 4, 0, 1, 16);
 }

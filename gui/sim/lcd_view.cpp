@@ -21,7 +21,7 @@ constexpr std::array<Symbol, 7> kSymbols = {{{0, "SHIFT"},
                                              {7, "SML"}}};
 
 QColor faintDotColour() {
-    return QColor(0x9d, 0xaa, 0x8e);
+    return QColor(0xa0, 0xad, 0x92);
 }
 
 } // namespace

@@ -326,6 +326,26 @@ TEST_F(DebuggerTest, StepOverRunsACallWholeAndStepGoesIntoIt) {
     }
 }
 
+TEST_F(DebuggerTest, StepOverPassesTheReturnAddressDeeperInARecursion) {
+    // SUB jumps back to the CALL while I is not 0, so the first return to
+    // &8035 happens one call deeper; the step ends at the second.
+    const QStringList program = {"ORG &8030", "LII 2",     "AGAIN: CALL SUB", "LIB 1",
+                                 "RTN",       "SUB: DECI", "JPNZ AGAIN",      "RTN"};
+    for (const std::uint64_t slice : {std::uint64_t{1}, std::uint64_t{1000000}}) {
+        SCOPED_TRACE(slice);
+        startWithSource(program);
+        debugger().setSliceSteps(slice);
+        step();
+        stepOver();
+        waitForStop();
+        EXPECT_EQ(debugger().lastStop()->kind, kx::StopKind::Stepped);
+        EXPECT_EQ(reg(QStringLiteral("PC")), QStringLiteral("8035"));
+        EXPECT_EQ(reg(QStringLiteral("R")), QStringLiteral("5C"));
+        EXPECT_EQ(reg(QStringLiteral("B")), QStringLiteral("01"));
+        EXPECT_EQ(simulator().steps(), 10U);
+    }
+}
+
 TEST_F(DebuggerTest, StepOverACallStopsAtABreakpointInside) {
     startWithSource(kCallProgram);
     caretToLine(4);
