@@ -236,9 +236,6 @@ bool DebuggerCommands::prepare() {
     }
     window_->setInstructionStarts(std::move(starts));
     applyBreakpoints();
-    window_->offerModelChoice(findMachineMap(form_.state().CurrentModel)
-                                  ? QString()
-                                  : QString::fromStdString(form_.state().CurrentModel));
     return true;
 }
 
@@ -250,32 +247,36 @@ void DebuggerCommands::reportLoadProblem(LoadProblem problem) {
                       : QStringLiteral("The code from %1 runs past &FFFF.");
         text = text.arg(hex4(assembler_.StartAddress()));
     } else {
+        const MachineMap& map = machineMap(currentModel());
         QString area;
         switch (problem.kind) {
         case AreaKind::CpuRom:
-            area = german ? QStringLiteral("im ROM der CPU") : QStringLiteral("in the CPU's ROM");
+            area =
+                areaAt(map, problem.address).name == "BASIC ROM"
+                    ? (german ? QStringLiteral("das BASIC-ROM") : QStringLiteral("the BASIC ROM"))
+                    : (german ? QStringLiteral("das ROM der CPU")
+                              : QStringLiteral("the CPU's ROM"));
             break;
         case AreaKind::BankRom:
-            area = german ? QStringLiteral("im Bank-ROM") : QStringLiteral("in the bank ROM");
+            area = german ? QStringLiteral("das Bank-ROM") : QStringLiteral("the bank ROM");
             break;
         case AreaKind::Io:
-            area = german ? QStringLiteral("ein Ein-/Ausgaberegister")
-                          : QStringLiteral("an input/output register");
+            area = german ? QStringLiteral("ein Register") : QStringLiteral("a register");
             break;
         default:
-            area = german ? QStringLiteral("nicht belegt") : QStringLiteral("not mapped");
+            area = german ? QStringLiteral("nichts") : QStringLiteral("nothing");
             break;
         }
         text = (german ? QStringLiteral("Der Code l\u00e4sst sich nicht in den Speicher des PC-%1 "
-                                        "laden: %2 liegt %3. Setzen Sie ORG auf eine Adresse im "
-                                        "RAM (%4 oder dahinter).")
+                                        "laden: Bei %2 liegt %3. Setzen Sie ORG auf eine Adresse "
+                                        "im RAM (beim PC-%1 ab %4).")
                        : QStringLiteral("The code cannot be loaded into the memory of the PC-%1: "
-                                        "%2 is %3. Set ORG to an address in RAM (%4 or after)."))
-                   .arg(QString::fromLatin1(machineMap(currentModel()).id.data(),
-                                            machineMap(currentModel()).id.size()))
+                                        "at %2 there is %3. Set ORG to an address in RAM (on the "
+                                        "PC-%1 from %4)."))
+                   .arg(QString::fromLatin1(map.id.data(), map.id.size()))
                    .arg(hex4(problem.address))
                    .arg(area)
-                   .arg(hex4(machineMap(currentModel()).codeStart));
+                   .arg(hex4(map.codeStart));
     }
     form_.setStatusHint(text);
     window_->setStatus(text);

@@ -60,6 +60,7 @@ TDebugger::TDebugger(QWidget* parent) : QWidget(parent, Qt::Tool) {
     lcdNote_ = new QLabel(this);
     lcdNote_->setObjectName(QStringLiteral("LcdNote"));
     lcdNote_->setWordWrap(true);
+    lcdNote_->setFixedWidth(lcd_->sizeHint().width());
     lcdNote_->hide();
     displayColumn->addWidget(lcd_);
     displayColumn->addWidget(lcdNote_);
@@ -72,6 +73,15 @@ TDebugger::TDebugger(QWidget* parent) : QWidget(parent, Qt::Tool) {
     top->addWidget(registerBox);
     top->addStretch();
     layout->addLayout(top);
+    auto* counts = new QHBoxLayout;
+    steps_ = new QLabel(this);
+    steps_->setObjectName(QStringLiteral("StepCount"));
+    cycles_ = new QLabel(this);
+    cycles_->setObjectName(QStringLiteral("CycleCount"));
+    counts->addWidget(steps_);
+    counts->addSpacing(16);
+    counts->addWidget(cycles_, 1);
+    layout->addLayout(counts);
 
     auto* middle = new QHBoxLayout;
     auto* ramColumn = new QVBoxLayout;
@@ -149,13 +159,6 @@ void TDebugger::buildRegisters(QWidget* parent, QGridLayout* grid) {
         registers_[name] = value;
         registerNames_[name] = caption;
     }
-    steps_ = new QLabel(parent);
-    steps_->setObjectName(QStringLiteral("StepCount"));
-    cycles_ = new QLabel(parent);
-    cycles_->setObjectName(QStringLiteral("CycleCount"));
-    cycles_->setWordWrap(true);
-    grid->addWidget(steps_, 3, 0, 1, 16);
-    grid->addWidget(cycles_, 4, 0, 1, 16);
 }
 
 void TDebugger::setSimulator(const Simulator* simulator) {
@@ -261,6 +264,9 @@ void TDebugger::refresh() {
     showMemory();
     showDisassembly();
     showDisplay();
+    // Shown and hidden parts take their places now rather than at the next
+    // turn of the event loop, so the window never shows a half-done layout.
+    layout()->activate();
 }
 
 bool TDebugger::changedByte(std::uint16_t address) const {
