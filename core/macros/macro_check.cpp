@@ -158,7 +158,7 @@ void apply(const MacroCheckSpec& spec, Simulator& sim, std::string& error) {
              {"M", kRegM},
              {"N", kRegN}}};
         const auto cell = std::find_if(kCells.begin(), kCells.end(),
-                                       [&](const auto& c) { return c.first == name; });
+                                       [&n = name](const auto& c) { return c.first == n; });
         if (cell != kCells.end()) {
             cpu.ram[cell->second] = byte;
         } else if (name == "X") {
