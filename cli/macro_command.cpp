@@ -53,17 +53,6 @@ void warn(const std::string& text) {
 
 // The folder of the running program, where the desktop program keeps its
 // settings when it may write there.
-fs::path executableFolder() {
-    std::error_code ec;
-#ifdef __linux__
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        return self.parent_path();
-    }
-#endif
-    return fs::current_path(ec);
-}
-
 // The settings file in `folder`, found as the desktop program finds it:
 // its name in any letter case.
 std::optional<fs::path> settingsFileIn(const fs::path& folder) {
@@ -110,7 +99,7 @@ struct LibrarySource {
 // writable, else in the user's configuration folder), the library of that
 // language in the user's place when it is there, else the shipped one.
 LibrarySource defaultLibrary(bool verbose) {
-    const fs::path exeFolder = executableFolder();
+    const fs::path exeFolder = executableDir();
     const fs::path settingsFolder = isWritableFolder(exeFolder) ? exeFolder : userConfigFolder();
     const std::optional<fs::path> settingsFile = settingsFileIn(settingsFolder);
     const fs::path programDir = findProgramDir(exeFolder, kDefaultLanguage);
