@@ -43,38 +43,6 @@ std::span<const RegisterField> registerFields() {
     return kRegisterFields;
 }
 
-unsigned registerValue(const CpuState& cpu, std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, int>, 8> cells = {{{"A", kRegA},
-                                                                               {"B", kRegB},
-                                                                               {"I", kRegI},
-                                                                               {"J", kRegJ},
-                                                                               {"K", kRegK},
-                                                                               {"L", kRegL},
-                                                                               {"M", kRegM},
-                                                                               {"N", kRegN}}};
-    for (const auto& [cellName, address] : cells) {
-        if (cellName == name) {
-            return cpu.ram[static_cast<std::size_t>(address)];
-        }
-    }
-    const std::array<std::pair<std::string_view, unsigned>, 9> others = {
-        {{"X", cpu.x()},
-         {"Y", cpu.y()},
-         {"P", cpu.p},
-         {"Q", cpu.q},
-         {"R", cpu.r},
-         {"DP", cpu.dp},
-         {"PC", cpu.pc},
-         {"C", cpu.carry ? 1U : 0U},
-         {"Z", cpu.zero ? 1U : 0U}}};
-    for (const auto& [otherName, value] : others) {
-        if (otherName == name) {
-            return value;
-        }
-    }
-    return cpu.h;
-}
-
 QString registerText(unsigned value, RegisterWidth width) {
     switch (width) {
     case RegisterWidth::Flag:

@@ -2,6 +2,7 @@
 
 #include "sim/cpu_state.h"
 #include "sim/decode.h"
+#include "sim/register_names.h"
 
 #include <QString>
 #include <cstdint>
@@ -30,7 +31,7 @@ struct RegisterField {
 
 // A B I J K L M N / X Y P Q R DP PC / C Z H, as the window lays them out.
 std::span<const RegisterField> registerFields();
-unsigned registerValue(const CpuState& cpu, std::string_view name);
+
 QString registerText(unsigned value, RegisterWidth width);
 
 // A value label: red and bold when the last command changed it (its

@@ -282,8 +282,8 @@ void TDebugger::showRegisters() {
             markValue(label, QStringLiteral("-"), false);
             continue;
         }
-        const unsigned now = registerValue(simulator_->cpu(), field.name);
-        const bool changed = compare && registerValue(baseline_.cpu, field.name) != now;
+        const unsigned now = registerValue(simulator_->cpu(), field.name).value_or(0);
+        const bool changed = compare && registerValue(baseline_.cpu, field.name).value_or(0) != now;
         markValue(label, registerText(now, field.width), changed);
     }
     if (!simulator_) {
