@@ -248,6 +248,8 @@ extern "C" void onInterrupt(int signal) {
     std::raise(signal);
 }
 
+} // namespace
+
 std::filesystem::path executableDir() {
     std::error_code ec;
 #ifdef __linux__
@@ -259,7 +261,6 @@ std::filesystem::path executableDir() {
     return std::filesystem::current_path(ec);
 }
 
-} // namespace
 
 void removeTemporaryFileOnInterrupt() {
 #ifdef SIGHUP

@@ -111,4 +111,8 @@ void removeTemporaryFileOnInterrupt();
 // The folder the data files are read from.
 std::filesystem::path programDir(std::string_view probeFile);
 
+// The folder of the running executable (the working folder where the system
+// does not say).
+std::filesystem::path executableDir();
+
 } // namespace kx::cli

@@ -3,7 +3,9 @@
 #include "asm_command.h"
 #include "disasm_command.h"
 #include "highlight_command.h"
+#include "macro_command.h"
 #include "renum_command.h"
+#include "run_command.h"
 #include "sbx_command.h"
 #include "size_command.h"
 #include "text/input_limits.h"
@@ -106,6 +108,68 @@ const std::vector<CommandHelp>& commands() {
          "    reads the text back like wav decode; wav makes a recording of it.\n"
          "    --family F       read plain tape bytes (a .tap file) of the old, new or\n"
          "                     extended family instead of the text\n"},
+        {"run",
+         {kRunUsage},
+         "    Run machine code in a simulated SC61860 with the memory of a PC-1360 (or a\n"
+         "    PC-1350, PC-1403). A source is assembled and run from its ORG; a file whose\n"
+         "    name ends in .bin is loaded as it is at --start and run from there. The CPU\n"
+         "    starts as a CALL from BASIC leaves it (internal RAM, flags, DP, P and Q zero,\n"
+         "    R = 5Ch) and runs to the first stop, which the first output line names: RTN\n"
+         "    to the caller, the step limit, a breakpoint, a ROM routine, an opcode whose\n"
+         "    behaviour is not known for certain, a write into ROM.\n"
+         "    --model M        1360 (default), 1350 or 1403 (also written PC-1360)\n"
+         "    --start ADDR     where a binary loads and starts; for a source the entry\n"
+         "                     (addresses also as &H8000)\n"
+         "    --max-steps N    stop after N instructions (default 50000000)\n"
+         "    --break ADDR     stop before the instruction at ADDR (again and again for\n"
+         "                     more; the first instruction of the run is not stopped at)\n"
+         "    --regs           a line PC=hhhh DP=hhhh P=hh Q=hh R=hh C=n Z=n\n"
+         "    --ram            the 96 bytes of internal RAM, sixteen a line in hexadecimal\n"
+         "    --mem ADDR:LEN   LEN bytes of memory from ADDR the same way\n"
+         "    --lcd FILE.png   the 150 x 32 dot display as a picture (PC-1360, PC-1350)\n"
+         "    No ROM is present: a call into it stops the run, except display on and off\n"
+         "    and the keyboard poll, which answers \"no key\". Timers, interrupts and the\n"
+         "    hardware's timing are not simulated, so a run here is no proof that the\n"
+         "    program runs on the machine. Exit 0: the program returned to its caller;\n"
+         "    1: any other stop, a source that does not assemble, code that cannot be\n"
+         "    loaded where it should go.\n"},
+        {"macro list",
+         {kMacroListUsage},
+         "    The macro library as a tree, one entry a line, two blanks deeper per level;\n"
+         "    a folder (a group at the top level) has \"/\" after its name. A macro's\n"
+         "    PATH for expand is the names from the top level joined by \"/\".\n"
+         "    --library FILE   the library to read; default: the one the desktop program\n"
+         "                     opens for its language (Kestrelix.ini beside the program\n"
+         "                     when that folder is writable, else in the user's settings\n"
+         "                     folder; the user's copy of the library, else the shipped one)\n"
+         "    --verbose        say on standard error which library is read\n"},
+        {"macro expand",
+         {kMacroExpandUsage},
+         "    Print the editor text \"&Einsetzen\" of the macro window leaves: the macro's\n"
+         "    code as a block of lines, without --into as if inserted into an empty editor.\n"
+         "    --rom 0|1        ROM version (default 1)\n"
+         "    --string         the string variant of a comparison macro (default: number)\n"
+         "    --read-x         wrap the code in reading operation register X (readORx.txt)\n"
+         "    --read-y         the same for Y (readORy.txt; with both: readORxy.txt)\n"
+         "    --restore        keep the operation registers and restore them afterwards\n"
+         "    --from-memory    the data come from memory: no start lines (orXYstart.txt)\n"
+         "    --registers DIR  the folder of the register code files; default: beside the\n"
+         "                     library, else the program's Makros folder. A missing file\n"
+         "                     leaves its part out, as the macro window does\n"
+         "    --into FILE      insert into FILE's text at the start of line N (--line,\n"
+         "    --line N         from 1; default 1; past the last line: at the end)\n"
+         "    The output is the editor text, Windows-1252 with CR LF line ends.\n"
+         "    Exit 1: PATH names no macro (no entry, or a folder).\n"},
+        {"macro check",
+         {kMacroCheckUsage},
+         "    Assemble every code field of every macro and run it in the simulator (see\n"
+         "    run) with the inputs its description's SIM lines name, to its return.\n"
+         "    One line per field that failed (FAIL) or was run only up to a ROM call its\n"
+         "    description names (ROM), then a count. Fields: A0, A1 the code for ROM\n"
+         "    version 0 and 1 (the number variant of a comparison), B0, B1 the string\n"
+         "    variant. --verbose also lists the fields that passed (OK).\n"
+         "    Exit 1: a macro does not assemble, does not return, calls ROM the simulator\n"
+         "    does not model or writes memory its description does not name.\n"},
     };
     return list;
 }
@@ -123,16 +187,18 @@ std::string commonRules() {
            " bytes of image or binary, " + std::to_string(kMaxCodeListLines) +
            " code-list lines\nand " + std::to_string(kMaxDataFileBytes >> 20) +
            " MB for a data file. \"--\" ends the options; COMMAND --help shows one command.\n"
-           "Text output is Windows-1252 with CR LF line ends.\n"
+           "Text output is Windows-1252 with CR LF line ends; the reports of macro list and\n"
+           "macro check are lines for the terminal.\n"
            "Exit status: 0 success, 1 the input has an error or cannot be used (reported on\n"
            "standard error), 2 wrong usage or a file that cannot be read or written.\n";
 }
 
-// The helps of a command name: "sbx" and "wav" stand for all of their actions.
+// The helps of a command name: "sbx", "wav" and "macro" stand for all of
+// their actions.
 std::vector<const CommandHelp*> helpsOf(std::string_view command) {
     std::vector<const CommandHelp*> found;
     for (const CommandHelp& help : commands()) {
-        const bool action = (command == "sbx" || command == "wav") &&
+        const bool action = (command == "sbx" || command == "wav" || command == "macro") &&
                             help.name.size() > command.size() && help.name.starts_with(command) &&
                             help.name[command.size()] == ' ';
         if (help.name == command || action) {

@@ -10,8 +10,8 @@ std::string overallHelp(std::string_view version);
 
 // The help of one command ("asm", "disasm", "sbx", "sbx encode",
 // "sbx decode", "renum", "size", "highlight", "wav", "wav encode", "wav decode",
-// "wav tap"): its usage, its options and
-// the common rules. Empty for an unknown name.
+// "wav tap", "run", "macro", "macro list", "macro expand", "macro check"):
+// its usage, its options and the common rules. Empty for an unknown name.
 std::string commandHelp(std::string_view command);
 
 // The usage lines of a command, shown under a usage error.

@@ -6,7 +6,9 @@
 #include "disasm_command.h"
 #include "help_text.h"
 #include "highlight_command.h"
+#include "macro_command.h"
 #include "renum_command.h"
+#include "run_command.h"
 #include "sbx_command.h"
 #include "size_command.h"
 #include "wav_command.h"
@@ -37,6 +39,10 @@ std::string helpName(const std::string& command, const std::vector<std::string>&
         (args.front() == "encode" || args.front() == "decode" || args.front() == "tap")) {
         return command + " " + args.front();
     }
+    if (command == "macro" && !args.empty() &&
+        (args.front() == "list" || args.front() == "expand" || args.front() == "check")) {
+        return command + " " + args.front();
+    }
     return command;
 }
 
@@ -61,6 +67,12 @@ int run(const std::string& command, std::vector<std::string> args) {
     }
     if (command == "wav") {
         return runWav(std::move(args));
+    }
+    if (command == "run") {
+        return runRun(std::move(args));
+    }
+    if (command == "macro") {
+        return runMacro(std::move(args));
     }
     printMessage("kestrelix-cli: unknown command '" + shown(command) +
                  "'; see kestrelix-cli --help");

@@ -1,6 +1,7 @@
 #include "macros/macro_check.h"
 
 #include "assembler/assembler.h"
+#include "sim/register_names.h"
 #include "sim/simulator.h"
 #include "sim/stop_reason.h"
 #include "text/lines.h"
@@ -147,35 +148,7 @@ bool readWord(std::string_view word, MacroCheckSpec& spec) {
 void apply(const MacroCheckSpec& spec, Simulator& sim, std::string& error) {
     CpuState& cpu = sim.cpu();
     for (const auto& [name, value] : spec.registers) {
-        const auto byte = static_cast<std::uint8_t>(value);
-        static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 8> kCells{
-            {{"A", kRegA},
-             {"B", kRegB},
-             {"I", kRegI},
-             {"J", kRegJ},
-             {"K", kRegK},
-             {"L", kRegL},
-             {"M", kRegM},
-             {"N", kRegN}}};
-        const auto cell = std::find_if(kCells.begin(), kCells.end(),
-                                       [&](const auto& c) { return c.first == name; });
-        if (cell != kCells.end()) {
-            cpu.ram[cell->second] = byte;
-        } else if (name == "X") {
-            cpu.setX(value);
-        } else if (name == "Y") {
-            cpu.setY(value);
-        } else if (name == "DP") {
-            cpu.dp = value;
-        } else if (name == "P") {
-            cpu.p = byte;
-        } else if (name == "Q") {
-            cpu.q = byte;
-        } else if (name == "C") {
-            cpu.carry = value != 0;
-        } else if (name == "Z") {
-            cpu.zero = value != 0;
-        }
+        setRegister(cpu, name, value);
     }
     for (const MacroCheckSpec::Bytes& bytes : spec.memory) {
         for (std::size_t k = 0; k < bytes.bytes.size(); ++k) {

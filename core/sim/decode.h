@@ -15,7 +15,7 @@ struct DecodedInstruction {
     std::uint16_t address = 0;
     std::uint8_t opcode = 0;
     std::uint16_t length = 1;
-    std::string text; // "LIDP &2800", "JRNZM &8034", "DTJ 2 entries, default &8050"
+    std::string text; // "LIDP &2800", "JRNZM &8034", "DTJ (2 entries, default &8050)"
 };
 
 // Decodes the instruction at `address`. `dispatchCount` is the number of

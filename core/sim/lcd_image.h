@@ -33,6 +33,10 @@ std::uint16_t lcdByteAddress(std::uint16_t displayBase, int x, int line);
 std::optional<LcdImage> lcdImage(const MachineMap& map, std::span<const std::uint8_t, 65536> memory,
                                  bool on);
 
+// The largest `scale` lcdPng draws; larger values draw at this one, values
+// below 1 at 1.
+inline constexpr int kMaxPngScale = 16;
+
 // A PNG file of the image: `scale` screen pixels per dot, dark dots black on
 // a light grey ground. Returns the file's bytes.
 std::string lcdPng(const LcdImage& image, int scale = 1);

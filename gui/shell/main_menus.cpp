@@ -12,6 +12,7 @@
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
 #include "shell/main_window.h"
+#include "sim/debugger_commands.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
@@ -234,6 +235,10 @@ void TForm1::buildMenus() {
     connect(listing, &QAction::triggered, this, [this] { disasm_->Disassemblieren1Click(); });
     connect(intoEditor, &QAction::triggered, this,
             [this] { disasm_->InsFensterdisassemblieren1Click(); });
+
+    simulatorMenu_ = menuBar()->addMenu(QStringLiteral("Si&mulator"));
+    simulatorMenu_->setObjectName(QStringLiteral("Simulator1"));
+    debugger_->addEntries(simulatorMenu_);
 
     buildExtrasMenu();
     buildTransferMenu();

@@ -16,6 +16,7 @@
 #include "editor/memo_positions.h"
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
+#include "sim/debugger_commands.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
@@ -107,6 +108,7 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
     suchen_ = new TSuchen(*Memo1, *prompter_, state_.Texts, this);
     ersetzen_ = new TErsetzen(*Memo1, *prompter_, state_.Texts, this);
     transfer_ = new TransferCommands(*this);
+    debugger_ = new DebuggerCommands(*this);
     buildMenus();
     buildToolBar();
     setAcceptDrops(true);
@@ -268,6 +270,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (closeSequence()) {
+        debugger_->shutDown();
         disassembler_->close();
         report_->close();
         event->accept();

@@ -18,6 +18,7 @@ class QToolButton;
 
 namespace kx {
 
+class DebuggerCommands;
 class TErsetzen;
 class TSuchen;
 class TransferCommands;
@@ -92,6 +93,7 @@ public:
     TSuchen* searchDialog() const { return suchen_; }
     TransferCommands& transfer() const { return *transfer_; }
     TErsetzen* replaceDialog() const { return ersetzen_; }
+    DebuggerCommands& debugger() const { return *debugger_; }
 
     // The start-up sequence; runs once, when the window is first shown.
     void startUp();
@@ -157,6 +159,7 @@ private:
     TDisassembler* disassembler_ = nullptr;
     TReportForm* report_ = nullptr;
     TransferCommands* transfer_ = nullptr;
+    DebuggerCommands* debugger_ = nullptr;
     TSuchen* suchen_ = nullptr;
     TErsetzen* ersetzen_ = nullptr;
     QMenu* suchenMenu_ = nullptr;
@@ -164,6 +167,7 @@ private:
     QMenu* bearbeitenMenu_ = nullptr;
     QMenu* assemblerMenu_ = nullptr;
     QMenu* assemblierenZuMenu_ = nullptr;
+    QMenu* simulatorMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QMenu* extrasMenu_ = nullptr;
     QMenu* transferMenu_ = nullptr;
