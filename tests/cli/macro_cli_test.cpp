@@ -324,6 +324,19 @@ TEST_F(MacroCli, CheckPassesALibraryOfWorkingMacros) {
     EXPECT_TRUE(has(verbose.err, "macro library " + lib)) << verbose.err;
 }
 
+// The libraries that ship: every macro in them assembles, runs to its return
+// (or up to the ROM call it names) and writes only what it says.
+TEST_F(MacroCli, CheckPassesBothShippedLibraries) {
+    for (const char* name : {"Deutschmakros.mak", "Englishmakros.mak"}) {
+        SCOPED_TRACE(name);
+        const std::string lib = (fs::path(KX_DATA_DIR) / "Makros" / name).string();
+        const CliRun run = runCli({"macro", "check", "--library", lib});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, " 0 failed")) << run.out;
+        EXPECT_FALSE(has(run.out, "FAIL")) << run.out;
+    }
+}
+
 TEST_F(MacroCli, CheckNamesEveryMacroThatFailsAndWhy) {
     struct Case {
         std::string name;
