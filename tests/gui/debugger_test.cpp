@@ -62,7 +62,7 @@ protected:
         waitForStop();
     }
     void runToCaret() {
-        press(Qt::Key_F8, Qt::ControlModifier);
+        press(Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
         waitForStop();
     }
     void toggleBreakpoint() { press(Qt::Key_B, Qt::ControlModifier); }
@@ -615,7 +615,7 @@ TEST_F(DebuggerTest, NoTwoActionsOfTheMainWindowShareAShortcut) {
         EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(u' ').toStdString();
     }
     // The simulator's own keys are among them.
-    for (const char* key : {"Ctrl+D", "Shift+F9", "Shift+F7", "Shift+F8", "Ctrl+F8", "Ctrl+B",
+    for (const char* key : {"Ctrl+D", "Shift+F9", "Shift+F7", "Shift+F8", "Ctrl+Shift+F8", "Ctrl+B",
                             "Ctrl+Shift+F9", "Pause"}) {
         EXPECT_EQ(owners.count(QString::fromLatin1(key)), 1U) << key;
     }
@@ -635,7 +635,7 @@ TEST_F(DebuggerTest, ShortcutsReachTheirCommandsFromTheEditor) {
         {"Einzelschritt1", Qt::Key_F7, Qt::ShiftModifier},
         {"Prozedurschritt1", Qt::Key_F8, Qt::ShiftModifier},
         {"Ausfuehren1", Qt::Key_F9, Qt::ShiftModifier},
-        {"BiszurSchreibmarke1", Qt::Key_F8, Qt::ControlModifier},
+        {"BiszurSchreibmarke1", Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier},
         {"Haltepunkt1", Qt::Key_B, Qt::ControlModifier},
     };
     for (const KeyCase& c : keys) {
