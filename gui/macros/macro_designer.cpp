@@ -74,8 +74,7 @@ QString macroNameProblem(const QString& name, bool german) {
                       : QStringLiteral("A name cannot start with a TAB: the TABs at the start "
                                        "of a line give the level in the macro file.");
     }
-    return macroFieldProblem(name, german ? QStringLiteral("Name") : QStringLiteral("Name"),
-                             german);
+    return macroFieldProblem(name, QStringLiteral("Name"), german);
 }
 
 TMakrodesigner::TMakrodesigner(Workbench& form, QWidget* parent)

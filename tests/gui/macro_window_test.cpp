@@ -40,6 +40,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace kxtest {
@@ -745,6 +746,13 @@ TEST_F(MacroWindowTest, InsertPutsTheChosenCodeBeforeTheCaretsLine) {
         EXPECT_EQ(form().Memo1->textCursor().positionInBlock(), 0);
         EXPECT_EQ(panel(0), QStringLiteral("%1 : 0").arg(c.caretLine + 1));
     }
+
+    // Return in the tree presses the default button.
+    form().Memo1->setPlainText(QStringLiteral("END"));
+    select(QStringLiteral("PC-1360/Display/Compare"));
+    window().Zahl->setChecked(true);
+    QTest::keyClick(&tree(), Qt::Key_Return);
+    EXPECT_EQ(editorText(), QStringLiteral("NUM0\nEND"));
 }
 
 TEST_F(MacroWindowTest, InsertWrapsTheCodeInTheRegisterFilesAndPutsTheStartLinesInFront) {
@@ -1039,6 +1047,43 @@ TEST_F(MacroWindowTest, WindowAndDesignerSpeakTheLanguageFilesTexts) {
     prompter.verifyAllConsumed();
     EXPECT_EQ(tree().topLevelItem(0)->text(0), english(144));
 }
+
+#ifndef _WIN32
+TEST_F(MacroWindowTest, ReadOnlyProgramFolderKeepsTheUsersLibraryInTheirDataFolder) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "every folder is writable for root";
+    }
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    writeLibrary(kLibrary);
+    writeGermanSettings();
+    const QFileDevice::Permissions writable = QFile(programDir()).permissions();
+    QFile(programDir()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    start();
+    open();
+    const QString own =
+        QDir(data.path()).filePath(QStringLiteral("Kestrelix/Makros/Deutschmakros.mak"));
+    // The shipped library, copied on first use.
+    EXPECT_EQ(readBytes(own), kLibrary);
+    EXPECT_EQ(form().macros().loadedFile(), kx::toPath(own));
+    select(QStringLiteral("PC-1360/Display/Compare"));
+    QTest::keyClick(&tree(), Qt::Key_Delete);
+    // The settings cannot be written beside the program either; that is said.
+    prompter.expectMessage(errorNaming(QStringLiteral("Kestrelix.ini")));
+    EXPECT_TRUE(form().close());
+    QFile(programDir()).setPermissions(writable);
+    if (wasSet) {
+        qputenv("XDG_DATA_HOME", previous);
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(readBytes(library()), kLibrary);
+    EXPECT_FALSE(readBytes(own).contains("Compare"));
+}
+#endif
 
 TEST(MacroUserFolderTest, IdeKeepsItsDataWhereTheCommandLineToolLooks) {
     QTemporaryDir temp;
