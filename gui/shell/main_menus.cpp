@@ -11,6 +11,7 @@
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
+#include "macros/macro_commands.h"
 #include "shell/main_window.h"
 #include "sim/debugger_commands.h"
 #include "transfer/transfer_commands.h"
@@ -114,6 +115,10 @@ void TForm1::buildMenus() {
     bearbeitenMenu_->addSeparator();
     insertion_->addInstructionMenu(bearbeitenMenu_, QStringLiteral("Einsetzen1"));
     models_->addBasicMenu(bearbeitenMenu_, QStringLiteral("BASIC1"));
+    auto* makros =
+        addCommand(bearbeitenMenu_, QStringLiteral("Makros1"), QStringLiteral("&Makros..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_M), QStringLiteral("Strg+M"));
+    connect(makros, &QAction::triggered, this, [this] { macros_->Makros1Click(); });
 
     suchenMenu_ = menuBar()->addMenu(QStringLiteral("&Suchen"));
     suchenMenu_->setObjectName(QStringLiteral("Suchen1"));
@@ -136,6 +141,7 @@ void TForm1::buildMenus() {
     editing_->popupMenu()->addSeparator();
     insertion_->addInstructionMenu(editing_->popupMenu(), QStringLiteral("Einsetzen2"));
     models_->addBasicMenu(editing_->popupMenu(), QStringLiteral("BASIC2"));
+    editing_->popupMenu()->addAction(makros);
 
     assemblerMenu_ = menuBar()->addMenu(QStringLiteral("&Assembler"));
     assemblerMenu_->setObjectName(QStringLiteral("Assembler1"));
@@ -385,6 +391,8 @@ void TForm1::buildToolBar() {
     renum->setStatusTip(renum->toolTip());
     connect(renum, &QAction::triggered, basic_, &BasicCommands::BasicRENUM1Click);
     bar->addAction(renum);
+    action(QStringLiteral("Makros1"))->setIcon(glyphIcon(QStringLiteral("M"), QColor(0, 0, 128)));
+    bar->addAction(action(QStringLiteral("Makros1")));
     bar->addSeparator();
     // The transfer buttons have hints of their own ("Fenster empfangen -
     // F5") and run the command of their menu twin; the lock covers them.

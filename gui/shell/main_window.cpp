@@ -16,6 +16,8 @@
 #include "editor/memo_positions.h"
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
+#include "macros/macro_commands.h"
+#include "macros/macro_window.h"
 #include "sim/debugger_commands.h"
 #include "transfer/transfer_commands.h"
 
@@ -109,6 +111,7 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
     ersetzen_ = new TErsetzen(*Memo1, *prompter_, state_.Texts, this);
     transfer_ = new TransferCommands(*this);
     debugger_ = new DebuggerCommands(*this);
+    macros_ = new MacroCommands(*this);
     buildMenus();
     buildToolBar();
     setAcceptDrops(true);
@@ -273,6 +276,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         debugger_->shutDown();
         disassembler_->close();
         report_->close();
+        macros_->window()->close();
         event->accept();
     } else {
         event->ignore();

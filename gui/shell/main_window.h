@@ -19,6 +19,7 @@ class QToolButton;
 namespace kx {
 
 class DebuggerCommands;
+class MacroCommands;
 class TErsetzen;
 class TSuchen;
 class TransferCommands;
@@ -94,6 +95,7 @@ public:
     TransferCommands& transfer() const { return *transfer_; }
     TErsetzen* replaceDialog() const { return ersetzen_; }
     DebuggerCommands& debugger() const { return *debugger_; }
+    MacroCommands& macros() const { return *macros_; }
 
     // The start-up sequence; runs once, when the window is first shown.
     void startUp();
@@ -160,6 +162,7 @@ private:
     TReportForm* report_ = nullptr;
     TransferCommands* transfer_ = nullptr;
     DebuggerCommands* debugger_ = nullptr;
+    MacroCommands* macros_ = nullptr;
     TSuchen* suchen_ = nullptr;
     TErsetzen* ersetzen_ = nullptr;
     QMenu* suchenMenu_ = nullptr;

@@ -12,6 +12,7 @@
 #include "editor/editing_commands.h"
 #include "editor/search_dialogs.h"
 #include "macros/insertion_commands.h"
+#include "macros/macro_commands.h"
 #include "shell/help_window.h"
 #include "shell/info_window.h"
 #include "shell/main_window.h"
@@ -448,6 +449,8 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("InsFensterdisassemblieren1"), line(33));
     setMenuCaption(extrasMenu_, line(4));
     insertion_->applyLanguage(line(21));
+    setCaption(QStringLiteral("Makros1"), line(22));
+    macros_->applyLanguage(texts);
     setCaption(QStringLiteral("BasicRENUM1"), line(45));
     models_->applyLanguage(line(179), line(115), line(116));
     setCaption(QStringLiteral("Zeilenbeschrnkung1"), line(202));
@@ -491,10 +494,15 @@ void TForm1::Sprache1Click() {
     if (!chosen) {
         return;
     }
+    const std::string before = state_.LanguageFile;
     if (QFileInfo(*chosen).isFile()) {
         ladespr(*chosen);
     }
     speicherini();
+    // Each language has its own macro library.
+    if (state_.LanguageFile != before) {
+        macros_->languageChanged();
+    }
 }
 
 void TForm1::Hilfe1Click() {
@@ -553,6 +561,11 @@ bool TForm1::closeSequence() {
                 return false;
             }
         }
+    }
+    // Asked before anything is shut down: a library that cannot be saved
+    // may keep the program open.
+    if (!macros_->saveAtClose()) {
+        return false;
     }
     // The port closes and a running transfer ends before the settings are
     // written, so a reception into the editor has given `Crtyp` back.
