@@ -187,8 +187,9 @@ TEST_F(MacroCli, MissingRegisterFilesLeaveTheirPartOutWithoutAWord) {
 TEST_F(MacroCli, RegisterFilesBesideTheNamedLibraryAreUsed) {
     const std::string lib = library();
     file("lib/readORy.txt", "own1\r\nown2\r\nown3\r\n");
-    const CliRun run =
-        runCli({"macro", "expand", "--library", lib, "--read-y", "--restore", "PC-1360/Vergleich"});
+    // Data from memory: no start lines, whose file the program's own folder holds.
+    const CliRun run = runCli({"macro", "expand", "--library", lib, "--read-y", "--restore",
+                               "--from-memory", "PC-1360/Vergleich"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "own1\r\nown2\r\nown3\r\nEXWD\r\nn1\r\nown1\r\nown3\r\nEXWD\r\n");
 }
