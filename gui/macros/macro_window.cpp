@@ -122,7 +122,9 @@ TMakro::TMakro(Workbench& form, TMakrodesigner& designer, QWidget* parent)
     split->setChildrenCollapsible(false);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(split);
-    resize(720, 500);
+    // Room for the long descriptions and for entry names without cutting.
+    resize(920, 660);
+    split->setSizes({300, 620});
 
     makedmen = new QMenu(this);
     makedmen->setObjectName(QStringLiteral("makedmen"));
