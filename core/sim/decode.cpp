@@ -3,15 +3,11 @@
 #include "assembler/opcode_table.h"
 #include "sim/stop_reason.h"
 
-#include <cstdio>
-
 namespace kx {
 namespace {
 
 std::string hexByte(std::uint8_t value) {
-    char text[4];
-    std::snprintf(text, sizeof text, "&%02X", value);
-    return text;
+    return "&" + hexDigits(value);
 }
 
 } // namespace

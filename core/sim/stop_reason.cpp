@@ -7,12 +7,6 @@
 namespace kx {
 namespace {
 
-std::string hexByte(std::uint8_t value) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
 std::string count(std::uint64_t steps, bool german) {
     std::string text = std::to_string(steps);
     if (german) {
@@ -95,11 +89,11 @@ std::string german(const StopReason& s, const MachineMap& map) {
         return "Zugriff auf " + where + " (" + areaName(map, s.address, true) + "), das die PC-" +
                std::string(map.id) + " so nicht kennt" + by;
     case StopKind::InternalRange:
-        return "Interne RAM-Adresse " + hexByte(static_cast<std::uint8_t>(s.address)) +
+        return "Interne RAM-Adresse " + hexDigits(static_cast<std::uint8_t>(s.address)) +
                "h liegt hinter 5Fh" + by;
     case StopKind::UnsureOpcode:
-        return "Opcode " + hexByte(s.opcode) + "h (" + OpcodeTable()[s.opcode].mnemonic + ") bei " +
-               at + ": sein Verhalten ist nicht sicher bekannt, er wird nicht simuliert";
+        return "Opcode " + hexDigits(s.opcode) + "h (" + OpcodeTable()[s.opcode].mnemonic +
+               ") bei " + at + ": sein Verhalten ist nicht sicher bekannt, er wird nicht simuliert";
     case StopKind::UnsureInput:
         return "TEST bei " + at + " fragt einen Zeitgeber ab, der nicht simuliert wird";
     case StopKind::Halted:
@@ -141,11 +135,11 @@ std::string english(const StopReason& s, const MachineMap& map) {
         return "access to " + where + " (" + areaName(map, s.address, false) + "), which the PC-" +
                std::string(map.id) + " model does not cover" + by;
     case StopKind::InternalRange:
-        return "internal RAM address " + hexByte(static_cast<std::uint8_t>(s.address)) +
+        return "internal RAM address " + hexDigits(static_cast<std::uint8_t>(s.address)) +
                "h lies beyond 5Fh" + by;
     case StopKind::UnsureOpcode:
-        return "opcode " + hexByte(s.opcode) + "h (" + OpcodeTable()[s.opcode].mnemonic + ") at " +
-               at + ": its behaviour is not known for certain, so it is not simulated";
+        return "opcode " + hexDigits(s.opcode) + "h (" + OpcodeTable()[s.opcode].mnemonic +
+               ") at " + at + ": its behaviour is not known for certain, so it is not simulated";
     case StopKind::UnsureInput:
         return "TEST at " + at + " reads a timer, which is not simulated";
     case StopKind::Halted:
@@ -159,6 +153,12 @@ std::string english(const StopReason& s, const MachineMap& map) {
 std::string hexAddress(std::uint16_t address) {
     char text[8];
     std::snprintf(text, sizeof text, "&%04X", address);
+    return text;
+}
+
+std::string hexDigits(std::uint8_t value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", value);
     return text;
 }
 

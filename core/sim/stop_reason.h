@@ -48,5 +48,7 @@ std::string stopText(const StopReason& reason, const MachineMap& map, bool germa
 
 // Hexadecimal address as the machine's manuals write it: "&8040".
 std::string hexAddress(std::uint16_t address);
+// Two upper-case hexadecimal digits: "0A".
+std::string hexDigits(std::uint8_t value);
 
 } // namespace kx
