@@ -2,6 +2,7 @@
 
 #include "asm_command.h"
 #include "disasm_command.h"
+#include "graphic_command.h"
 #include "highlight_command.h"
 #include "macro_command.h"
 #include "renum_command.h"
@@ -170,6 +171,23 @@ const std::vector<CommandHelp>& commands() {
          "    variant. --verbose also lists the fields that passed (OK).\n"
          "    Exit 1: a macro does not assemble, does not return, calls ROM the simulator\n"
          "    does not model or writes memory its description does not name.\n"},
+        {"graphic",
+         {kGraphicUsage, kGraphicTextUsage},
+         "    The graphics designer's 64 bytes of a 64 x 8 drawing, one per pixel column,\n"
+         "    the top pixel in the lowest bit. With FILE (a graphics file: 64 lines of a\n"
+         "    decimal byte each) print them as the designer shows them: 128 hexadecimal\n"
+         "    digits, or with --decimal 64 values separated by \",\". With --text write the\n"
+         "    graphics file for TEXT as it would be typed into the designer (other\n"
+         "    characters count as 0; a text of no byte gives an empty drawing).\n"
+         "    Exit 1: a line of FILE is missing or no decimal integer (the message names it).\n"},
+        {"picture",
+         {kPictureUsage},
+         "    The picture converter's display bytes of a PNG picture: four lines, one per\n"
+         "    band of eight pixel rows, 150 column bytes each (top row of a band in the\n"
+         "    lowest bit), as hexadecimal digits or with --decimal as values each followed\n"
+         "    by \",\". Only the top-left 150 x 32 pixels count, and only opaque black is\n"
+         "    set. Grey, RGB, palette (1 to 8 bits) and alpha pictures are read; interlaced\n"
+         "    and 16-bit ones are refused (exit 1), as is a file that is no PNG.\n"},
     };
     return list;
 }

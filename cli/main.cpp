@@ -4,6 +4,7 @@
 #include "asm_command.h"
 #include "cli_support.h"
 #include "disasm_command.h"
+#include "graphic_command.h"
 #include "help_text.h"
 #include "highlight_command.h"
 #include "macro_command.h"
@@ -73,6 +74,12 @@ int run(const std::string& command, std::vector<std::string> args) {
     }
     if (command == "macro") {
         return runMacro(std::move(args));
+    }
+    if (command == "graphic") {
+        return runGraphic(std::move(args));
+    }
+    if (command == "picture") {
+        return runPicture(std::move(args));
     }
     printMessage("kestrelix-cli: unknown command '" + shown(command) +
                  "'; see kestrelix-cli --help");

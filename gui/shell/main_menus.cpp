@@ -14,6 +14,8 @@
 #include "macros/macro_commands.h"
 #include "shell/main_window.h"
 #include "sim/debugger_commands.h"
+#include "tools/graphics_designer.h"
+#include "tools/picture_converter.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
@@ -271,7 +273,34 @@ void TForm1::buildExtrasMenu() {
                             QKeySequence(Qt::CTRL | Qt::Key_F12), {});
     connect(renum, &QAction::triggered, basic_, &BasicCommands::BasicRENUM1Click);
     connect(size, &QAction::triggered, basic_, &BasicCommands::Programmgreberechnen1Click);
+    auto* graphics = addCommand(extrasMenu_, QStringLiteral("Grafikdesigner1"),
+                                QStringLiteral("&Grafikdesigner"), {}, {});
+    extrasMenu_->insertAction(renum, graphics);
+    connect(graphics, &QAction::triggered, this, &TForm1::openGraphicsDesigner);
     connect(extrasMenu_, &QMenu::aboutToShow, this, &TForm1::enableAssemblerEntries);
+}
+
+void TForm1::openGraphicsDesigner() {
+    // A new designer on every use; each lives until the program ends.
+    const DialogPlace& openPlace = openDialogPlace();
+    const DialogPlace& savePlace = saveDialogPlace();
+    auto* designer =
+        new TGrafikd(prompter(), {QString(), openPlace.folder, QString(), openFilter(), {}},
+                     {QString(), savePlace.folder, QString(), saveFilter(), {}},
+                     graphicDesignerTexts(languageTexts(), germanTexts()), this);
+    if (action(QStringLiteral("Grafikdesigner1")) != nullptr) {
+        designer->setWindowTitle(
+            withoutAmpersands(action(QStringLiteral("Grafikdesigner1"))->text()));
+    }
+    designer->show();
+    // The picture converter is one window, shown with every designer.
+    auto* converter = findChild<TFormpp*>(QStringLiteral("Formpp"));
+    if (converter == nullptr) {
+        converter = new TFormpp(prompter(), germanTexts(), this);
+    }
+    converter->show();
+    converter->raise();
+    designer->raise();
 }
 
 void TForm1::buildTransferMenu() {

@@ -125,6 +125,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildExtrasMenu();
+    void openGraphicsDesigner();
     void buildTransferMenu();
     // Checks the entry of the stored WAV writer choice.
     void showWavWriterChoice();

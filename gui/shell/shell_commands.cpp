@@ -459,6 +459,7 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("Programmgreberechnen1"), line(204));
     action(QStringLiteral("Programmgreberechnen1"))->setStatusTip(line(205));
     action(QStringLiteral("Programmgreberechnen1"))->setToolTip(line(205));
+    setCaption(QStringLiteral("Grafikdesigner1"), line(206));
     setMenuCaption(transferMenu_, line(46));
     const std::pair<const char*, const char*> transferEntries[] = {
         {"Insfensterempfangen1", "BtnFensterempfangen"},
