@@ -1,6 +1,7 @@
 #include "help_text.h"
 
 #include "asm_command.h"
+#include "beep_command.h"
 #include "disasm_command.h"
 #include "highlight_command.h"
 #include "macro_command.h"
@@ -170,6 +171,16 @@ const std::vector<CommandHelp>& commands() {
          "    variant. --verbose also lists the fields that passed (OK).\n"
          "    Exit 1: a macro does not assemble, does not return, calls ROM the simulator\n"
          "    does not model or writes memory its description does not name.\n"},
+        {"beep",
+         {kBeepUsage},
+         "    The BEEP statement that plays a note, as the music designer shows it:\n"
+         "    NOTE is one of C Cis D Dis E F Fis G Gis A Ais H, OCTAVE 1 to 5.\n"
+         "    --bpm N          tempo in beats per minute (default 110)\n"
+         "    --length L       the note's length as the divisor of a whole note: 4 a\n"
+         "                     quarter, 16 a sixteenth (default), 10.67 a dotted sixteenth\n"
+         "    Prints \"-\" for a note the pocket computer cannot play (Ais in octave 1 to F\n"
+         "    in octave 5 can be played, shorter notes last too little); a tempo or length\n"
+         "    that is 0 or no number prints \"-\" and ends with exit 1.\n"},
     };
     return list;
 }
