@@ -1,6 +1,7 @@
 #include "help_text.h"
 
 #include "asm_command.h"
+#include "beep_command.h"
 #include "disasm_command.h"
 #include "graphic_command.h"
 #include "highlight_command.h"
@@ -188,6 +189,16 @@ const std::vector<CommandHelp>& commands() {
          "    by \",\". Only the top-left 150 x 32 pixels count, and only opaque black is\n"
          "    set. Grey, RGB, palette (1 to 8 bits) and alpha pictures are read; interlaced\n"
          "    and 16-bit ones are refused (exit 1), as is a file that is no PNG.\n"},
+        {"beep",
+         {kBeepUsage},
+         "    The BEEP statement that plays a note, as the music designer shows it:\n"
+         "    NOTE is one of C Cis D Dis E F Fis G Gis A Ais H, OCTAVE 1 to 5.\n"
+         "    --bpm N          tempo in beats per minute (default 110)\n"
+         "    --length L       the note's length as the divisor of a whole note: 4 a\n"
+         "                     quarter, 16 a sixteenth (default), 10.67 a dotted sixteenth\n"
+         "    Prints \"-\" for a note the pocket computer cannot play (Ais in octave 1 to F\n"
+         "    in octave 5 can be played, shorter notes last too little); a tempo or length\n"
+         "    that is 0 or no number prints \"-\" and ends with exit 1.\n"},
     };
     return list;
 }

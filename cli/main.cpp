@@ -2,6 +2,7 @@
 // scripts and builds. Same engines, same bytes as the desktop program.
 
 #include "asm_command.h"
+#include "beep_command.h"
 #include "cli_support.h"
 #include "disasm_command.h"
 #include "graphic_command.h"
@@ -80,6 +81,9 @@ int run(const std::string& command, std::vector<std::string> args) {
     }
     if (command == "picture") {
         return runPicture(std::move(args));
+    }
+    if (command == "beep") {
+        return runBeep(std::move(args));
     }
     printMessage("kestrelix-cli: unknown command '" + shown(command) +
                  "'; see kestrelix-cli --help");

@@ -16,6 +16,7 @@
 #include "sim/debugger_commands.h"
 #include "tools/graphics_designer.h"
 #include "tools/picture_converter.h"
+#include "tools/music_designer_window.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
@@ -265,6 +266,12 @@ void TForm1::buildMenus() {
 void TForm1::buildExtrasMenu() {
     extrasMenu_ = menuBar()->addMenu(QStringLiteral("&Extras"));
     extrasMenu_->setObjectName(QStringLiteral("Extras1"));
+    // The music designer lives as long as the main window; its entry shows it.
+    auto* musikdesigner = new TMusikdesigner(this);
+    auto* musik = addCommand(extrasMenu_, QStringLiteral("Musikdesigner1"),
+                             QStringLiteral("&Musikdesigner"), {}, {});
+    connect(musik, &QAction::triggered, musikdesigner,
+            [this, musikdesigner] { musikdesigner->showOver(this); });
     auto* renum =
         addCommand(extrasMenu_, QStringLiteral("BasicRENUM1"), QStringLiteral("Basic &RENUM"),
                    QKeySequence(Qt::Key_F12), QStringLiteral("F12"));

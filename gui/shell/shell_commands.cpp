@@ -18,6 +18,7 @@
 #include "shell/main_window.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
+#include "tools/music_designer_window.h"
 #include "transfer/params_dialog.h"
 #include "transfer/transfer_commands.h"
 
@@ -452,6 +453,10 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("Makros1"), line(22));
     macros_->applyLanguage(texts);
     setCaption(QStringLiteral("BasicRENUM1"), line(45));
+    setCaption(QStringLiteral("Musikdesigner1"), line(214));
+    if (auto* musikdesigner = findChild<TMusikdesigner*>()) {
+        musikdesigner->applyLanguage(texts);
+    }
     models_->applyLanguage(line(179), line(115), line(116));
     setCaption(QStringLiteral("Zeilenbeschrnkung1"), line(202));
     basic_->lineLimitAction()->setStatusTip(line(203));
