@@ -13,6 +13,7 @@
 #include "macros/insertion_commands.h"
 #include "shell/main_window.h"
 #include "sim/debugger_commands.h"
+#include "tools/converter_commands.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
@@ -257,6 +258,9 @@ void TForm1::buildMenus() {
 void TForm1::buildExtrasMenu() {
     extrasMenu_ = menuBar()->addMenu(QStringLiteral("&Extras"));
     extrasMenu_->setObjectName(QStringLiteral("Extras1"));
+    auto* converters = new ConverterCommands(*this, this);
+    converters->addExtrasEntries(extrasMenu_);
+    extrasMenu_->addSeparator();
     auto* renum =
         addCommand(extrasMenu_, QStringLiteral("BasicRENUM1"), QStringLiteral("Basic &RENUM"),
                    QKeySequence(Qt::Key_F12), QStringLiteral("F12"));
@@ -377,6 +381,16 @@ void TForm1::buildToolBar() {
     bar->addAction(action(QStringLiteral("InsFensterdisassemblieren1")));
     bar->addAction(action(QStringLiteral("Disassemblieren1")));
     bar->addSeparator();
+    if (auto* converters = findChild<ConverterCommands*>()) {
+        converters->addToolButtons(bar);
+        const std::pair<const char*, const char*> glyphs[] = {
+            {"BtnHexDezBin", "DHB"}, {"BtnDezBCD", "BCD"}, {"BtnASCIIByte", "A/B"}};
+        for (const auto& [name, glyph] : glyphs) {
+            action(QString::fromLatin1(name))
+                ->setIcon(glyphIcon(QString::fromLatin1(glyph), QColor(0, 90, 160)));
+        }
+        bar->addSeparator();
+    }
     // The button's hint is shorter than the menu entry's caption.
     auto* renum = new QAction(glyphIcon(QStringLiteral("RN"), QColor(0, 0, 128)),
                               QStringLiteral("Renum"), this);

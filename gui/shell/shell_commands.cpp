@@ -17,6 +17,7 @@
 #include "shell/main_window.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
+#include "tools/converter_commands.h"
 #include "transfer/params_dialog.h"
 #include "transfer/transfer_commands.h"
 
@@ -447,6 +448,9 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("Disassemblieren1"), line(32));
     setCaption(QStringLiteral("InsFensterdisassemblieren1"), line(33));
     setMenuCaption(extrasMenu_, line(4));
+    if (auto* converters = findChild<ConverterCommands*>()) {
+        converters->applyLanguage(texts, germanTexts());
+    }
     insertion_->applyLanguage(line(21));
     setCaption(QStringLiteral("BasicRENUM1"), line(45));
     models_->applyLanguage(line(179), line(115), line(116));
