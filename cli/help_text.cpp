@@ -2,6 +2,7 @@
 
 #include "asm_command.h"
 #include "beep_command.h"
+#include "converter_command.h"
 #include "disasm_command.h"
 #include "graphic_command.h"
 #include "highlight_command.h"
@@ -199,6 +200,34 @@ const std::vector<CommandHelp>& commands() {
          "    Prints \"-\" for a note the pocket computer cannot play (Ais in octave 1 to F\n"
          "    in octave 5 can be played, shorter notes last too little); a tempo or length\n"
          "    that is 0 or no number prints \"-\" and ends with exit 1.\n"},
+        {"number",
+         {kNumberUsage},
+         "    The decimal, hexadecimal and binary converter: TEXT is what is typed into\n"
+         "    the decimal field (default), --hex the hexadecimal or --bin the binary\n"
+         "    one. Like the field, the text keeps only its digits (hexadecimal: 0-9 and\n"
+         "    A-F after upper-casing). Prints decimal, hexadecimal and binary, separated\n"
+         "    by tabs; a column the converter leaves empty (binary of ten decimal digits\n"
+         "    or more) is empty. Only the low 32 bits of a value count.\n"
+         "    Example: number --hex 1g2  prints  18<TAB>12<TAB>10010\n"
+         "    Exit 1: the text holds no digit the field keeps.\n"},
+        {"bcd",
+         {kBcdUsage, kBcdBytesUsage},
+         "    The pocket computer's seven-byte BCD number: NUMBER (\"1.5\", \"-0,5\",\n"
+         "    \"5E-3\") as seven byte values in decimal, or with --bytes the seven values\n"
+         "    as the number text the converter shows (mantissa digits 9 and 10 are not\n"
+         "    shown). Digits past the tenth are dropped, not rounded.\n"
+         "    Example: bcd 123  prints  0 32 18 48 0 0 0\n"
+         "    Exit 1: a number that is 0 or has no digit, an exponent beyond -99 to 99,\n"
+         "    a byte that is no number from 0 to 255.\n"},
+        {"convert",
+         {kConvertUsage},
+         "    Convert a code file between a binary image (bytes), a decimal list and a\n"
+         "    hexadecimal list (one number a line, CR LF). dec2bin reads each line whole\n"
+         "    (decimal, or $, X or 0X and hexadecimal digits); dec2hex reads the number\n"
+         "    at the start of each line; hexadecimal lists are read as hexadecimal, with\n"
+         "    or without &, $ or 0X, up to eight digits. Every output but hex2dec keeps\n"
+         "    the low byte of each number.\n"
+         "    Exit 1: a line that holds no number; it is named, and OUTPUT stays as it was.\n"},
     };
     return list;
 }

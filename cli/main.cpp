@@ -4,6 +4,7 @@
 #include "asm_command.h"
 #include "beep_command.h"
 #include "cli_support.h"
+#include "converter_command.h"
 #include "disasm_command.h"
 #include "graphic_command.h"
 #include "help_text.h"
@@ -84,6 +85,15 @@ int run(const std::string& command, std::vector<std::string> args) {
     }
     if (command == "beep") {
         return runBeep(std::move(args));
+    }
+    if (command == "number") {
+        return runNumber(std::move(args));
+    }
+    if (command == "bcd") {
+        return runBcd(std::move(args));
+    }
+    if (command == "convert") {
+        return runConvert(std::move(args));
     }
     printMessage("kestrelix-cli: unknown command '" + shown(command) +
                  "'; see kestrelix-cli --help");

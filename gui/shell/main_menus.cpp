@@ -17,6 +17,7 @@
 #include "tools/graphics_designer.h"
 #include "tools/picture_converter.h"
 #include "tools/music_designer_window.h"
+#include "tools/converter_commands.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
@@ -266,6 +267,9 @@ void TForm1::buildMenus() {
 void TForm1::buildExtrasMenu() {
     extrasMenu_ = menuBar()->addMenu(QStringLiteral("&Extras"));
     extrasMenu_->setObjectName(QStringLiteral("Extras1"));
+    auto* converters = new ConverterCommands(*this, this);
+    converters->addExtrasEntries(extrasMenu_);
+    extrasMenu_->addSeparator();
     // The music designer lives as long as the main window; its entry shows it.
     auto* musikdesigner = new TMusikdesigner(this);
     auto* musik = addCommand(extrasMenu_, QStringLiteral("Musikdesigner1"),
@@ -282,7 +286,7 @@ void TForm1::buildExtrasMenu() {
     connect(size, &QAction::triggered, basic_, &BasicCommands::Programmgreberechnen1Click);
     auto* graphics = addCommand(extrasMenu_, QStringLiteral("Grafikdesigner1"),
                                 QStringLiteral("&Grafikdesigner"), {}, {});
-    extrasMenu_->insertAction(renum, graphics);
+    extrasMenu_->insertAction(musik, graphics);
     connect(graphics, &QAction::triggered, this, &TForm1::openGraphicsDesigner);
     connect(extrasMenu_, &QMenu::aboutToShow, this, &TForm1::enableAssemblerEntries);
 }
@@ -419,6 +423,16 @@ void TForm1::buildToolBar() {
     bar->addAction(action(QStringLiteral("InsFensterdisassemblieren1")));
     bar->addAction(action(QStringLiteral("Disassemblieren1")));
     bar->addSeparator();
+    if (auto* converters = findChild<ConverterCommands*>()) {
+        converters->addToolButtons(bar);
+        const std::pair<const char*, const char*> glyphs[] = {
+            {"BtnHexDezBin", "DHB"}, {"BtnDezBCD", "BCD"}, {"BtnASCIIByte", "A/B"}};
+        for (const auto& [name, glyph] : glyphs) {
+            action(QString::fromLatin1(name))
+                ->setIcon(glyphIcon(QString::fromLatin1(glyph), QColor(0, 90, 160)));
+        }
+        bar->addSeparator();
+    }
     // The button's hint is shorter than the menu entry's caption.
     auto* renum = new QAction(glyphIcon(QStringLiteral("RN"), QColor(0, 0, 128)),
                               QStringLiteral("Renum"), this);

@@ -19,6 +19,7 @@
 #include "text/input_limits.h"
 #include "text/lines.h"
 #include "tools/music_designer_window.h"
+#include "tools/converter_commands.h"
 #include "transfer/params_dialog.h"
 #include "transfer/transfer_commands.h"
 
@@ -449,6 +450,9 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("Disassemblieren1"), line(32));
     setCaption(QStringLiteral("InsFensterdisassemblieren1"), line(33));
     setMenuCaption(extrasMenu_, line(4));
+    if (auto* converters = findChild<ConverterCommands*>()) {
+        converters->applyLanguage(texts, germanTexts());
+    }
     insertion_->applyLanguage(line(21));
     setCaption(QStringLiteral("Makros1"), line(22));
     macros_->applyLanguage(texts);
