@@ -2,6 +2,7 @@
 // hint and icon, wired to the subsystem that carries it out.
 
 #include "app/text_bridge.h"
+#include "app/window_placement.h"
 #include "assembler/assembler_commands.h"
 #include "basic/basic_commands.h"
 #include "basic/document_commands.h"
@@ -14,10 +15,10 @@
 #include "macros/macro_commands.h"
 #include "shell/main_window.h"
 #include "sim/debugger_commands.h"
-#include "tools/graphics_designer.h"
-#include "tools/picture_converter.h"
-#include "tools/music_designer_window.h"
 #include "tools/converter_commands.h"
+#include "tools/graphics_designer.h"
+#include "tools/music_designer_window.h"
+#include "tools/picture_converter.h"
 #include "transfer/transfer_commands.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace kx {
 namespace {
@@ -303,12 +305,23 @@ void TForm1::openGraphicsDesigner() {
         designer->setWindowTitle(
             withoutAmpersands(action(QStringLiteral("Grafikdesigner1"))->text()));
     }
-    designer->show();
     // The picture converter is one window, shown with every designer.
     auto* converter = findChild<TFormpp*>(QStringLiteral("Formpp"));
-    if (converter == nullptr) {
+    const bool firstConverter = converter == nullptr;
+    if (firstConverter) {
         converter = new TFormpp(prompter(), germanTexts(), this);
     }
+    // Over the main window, the designer above the converter, so both show.
+    designer->adjustSize();
+    centreOver(*designer, this);
+    if (firstConverter) {
+        converter->adjustSize();
+        centreOver(*converter, this);
+        const int half = converter->frameGeometry().height() / 2;
+        designer->move(designer->x(), std::max(0, designer->y() - half));
+        converter->move(converter->x(), designer->frameGeometry().bottom() + 8);
+    }
+    designer->show();
     converter->show();
     converter->raise();
     designer->raise();
