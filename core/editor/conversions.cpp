@@ -1,9 +1,9 @@
 #include "editor/conversions.h"
 
+#include "text/ascii.h"
 #include "text/filters.h"
 #include "text/number_literal.h"
-
-#include "text/ascii.h"
+#include "tools/number_converter.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,9 +16,9 @@ struct Run {
     std::size_t length = 0;
 };
 
-
 bool isHexRunChar(char c) {
-    return isAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '&' || c == 'h';
+    return isAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '&' ||
+           c == 'h';
 }
 
 // The run around the caret: the whole stretch holding the character before
@@ -37,16 +37,6 @@ template <typename InSet> Run runAt(std::string_view text, std::size_t caret, In
         ++last;
     }
     return Run{first, last - first};
-}
-
-std::string upperHex(std::uint32_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return out;
 }
 
 char upperAscii(char c) {
