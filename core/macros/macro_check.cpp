@@ -90,7 +90,7 @@ constexpr std::array<Setting, 15> kSettings{{{"A", 0xFF},
                                              {"Z", 1}}};
 
 // One word of a SIM line; false when it cannot be read.
-bool readWord(std::string_view word, MacroCheckSpec& spec) {
+bool readWord(std::string_view word, MacroCheckSetup& setup) {
     const std::size_t equals = word.find('=');
     if (equals == std::string_view::npos) {
         return false;
@@ -108,7 +108,7 @@ bool readWord(std::string_view word, MacroCheckSpec& spec) {
         if (!address || !bytes || (internal && *address + bytes->size() > 0x60)) {
             return false;
         }
-        spec.memory.push_back({*address, *bytes, internal});
+        setup.memory.push_back({*address, *bytes, internal});
         return true;
     }
     if (name == "W") {
@@ -119,25 +119,25 @@ bool readWord(std::string_view word, MacroCheckSpec& spec) {
         if (!first || !last || *last < *first) {
             return false;
         }
-        spec.writes.push_back({*first, *last});
+        setup.writes.push_back({*first, *last});
         return true;
     }
     if (name == "ROM") {
         const auto address = number(value, 0xFFFF);
         if (address) {
-            spec.romCalls.push_back(*address);
+            setup.romCalls.push_back(*address);
         }
         return address.has_value();
     }
     if (name == "MODEL") {
-        spec.model = std::string(value);
+        setup.model = std::string(value);
         return findMachineMap(value) != nullptr;
     }
     for (const Setting& setting : kSettings) {
         if (setting.name == name) {
             const auto parsed = number(value, setting.max);
             if (parsed) {
-                spec.registers.push_back({name, *parsed});
+                setup.registers.push_back({name, *parsed});
             }
             return parsed.has_value();
         }
@@ -145,12 +145,12 @@ bool readWord(std::string_view word, MacroCheckSpec& spec) {
     return false;
 }
 
-void apply(const MacroCheckSpec& spec, Simulator& sim, std::string& error) {
+void apply(const MacroCheckSetup& setup, Simulator& sim, std::string& error) {
     CpuState& cpu = sim.cpu();
-    for (const auto& [name, value] : spec.registers) {
+    for (const auto& [name, value] : setup.registers) {
         setRegister(cpu, name, value);
     }
-    for (const MacroCheckSpec::Bytes& bytes : spec.memory) {
+    for (const MacroCheckSetup::Bytes& bytes : setup.memory) {
         for (std::size_t k = 0; k < bytes.bytes.size(); ++k) {
             const auto address = static_cast<std::uint16_t>(bytes.address + k);
             if (bytes.internal) {
@@ -165,7 +165,7 @@ void apply(const MacroCheckSpec& spec, Simulator& sim, std::string& error) {
 
 // The addresses written outside the allowed ranges, as "&2800-&2803, &3400".
 std::string writtenOutside(const std::bitset<65536>& written,
-                           const std::vector<MacroCheckSpec::Range>& allowed) {
+                           const std::vector<MacroCheckSetup::Range>& allowed) {
     auto isAllowed = [&](std::size_t address) {
         return std::any_of(allowed.begin(), allowed.end(), [&](const auto& range) {
             return address >= range.first && address <= range.last;
@@ -191,7 +191,7 @@ std::string writtenOutside(const std::bitset<65536>& written,
     return text;
 }
 
-MacroCheckFinding checkCode(const std::string& code, const MacroCheckSpec& spec,
+MacroCheckFinding checkCode(const std::string& code, const MacroCheckSetup& setup,
                             const MachineMap& map) {
     using Outcome = MacroCheckFinding::Outcome;
     MacroCheckFinding finding;
@@ -219,7 +219,7 @@ MacroCheckFinding checkCode(const std::string& code, const MacroCheckSpec& spec,
     }
     sim.reset(assembler.StartAddress());
     std::string inputError;
-    apply(spec, sim, inputError);
+    apply(setup, sim, inputError);
     if (!inputError.empty()) {
         finding.outcome = Outcome::BadCheckLine;
         finding.detail = inputError;
@@ -227,11 +227,11 @@ MacroCheckFinding checkCode(const std::string& code, const MacroCheckSpec& spec,
     }
     const StopReason stop = sim.run(kMacroCheckSteps);
     finding.steps = sim.steps();
-    const bool namedRom =
-        stop.kind == StopKind::RomCall &&
-        std::find(spec.romCalls.begin(), spec.romCalls.end(), stop.address) != spec.romCalls.end();
+    const bool namedRom = stop.kind == StopKind::RomCall &&
+                          std::find(setup.romCalls.begin(), setup.romCalls.end(), stop.address) !=
+                              setup.romCalls.end();
     if (stop.kind == StopKind::Returned || namedRom) {
-        const std::string outside = writtenOutside(sim.writtenAddresses(), spec.writes);
+        const std::string outside = writtenOutside(sim.writtenAddresses(), setup.writes);
         if (!outside.empty()) {
             finding.outcome = Outcome::WroteOutside;
             finding.detail = "writes " + outside + ", which its description does not name";
@@ -263,15 +263,15 @@ void checkEntries(const std::vector<MacroEntry>& entries, const std::string& pre
 
 } // namespace
 
-MacroCheckSpecResult parseMacroCheckSpec(std::string_view description) {
-    MacroCheckSpecResult result;
+MacroCheckSetupResult parseMacroCheckSetup(std::string_view description) {
+    MacroCheckSetupResult result;
     for (const std::string& line : splitLines(description)) {
         std::string_view text = trimmed(line);
         if (upper(text.substr(0, 4)) != "SIM:") {
             continue;
         }
         for (const std::string_view word : words(text.substr(4))) {
-            if (!readWord(word, result.spec)) {
+            if (!readWord(word, result.setup)) {
                 result.error = "cannot read \"" + std::string(word) + "\" in the SIM line";
                 return result;
             }
@@ -282,13 +282,13 @@ MacroCheckSpecResult parseMacroCheckSpec(std::string_view description) {
 
 std::vector<MacroCheckFinding> checkMacro(const MacroRecord& record, std::string_view group) {
     using Outcome = MacroCheckFinding::Outcome;
-    const MacroCheckSpecResult parsed = parseMacroCheckSpec(record.description);
+    const MacroCheckSetupResult parsed = parseMacroCheckSetup(record.description);
     std::vector<MacroCheckFinding> findings;
     if (!parsed.error.empty()) {
         findings.push_back({"", Outcome::BadCheckLine, parsed.error, 0});
         return findings;
     }
-    const MachineMap* map = findMachineMap(parsed.spec.model);
+    const MachineMap* map = findMachineMap(parsed.setup.model);
     if (!map) {
         map = findMachineMap(group);
     }
@@ -313,7 +313,7 @@ std::vector<MacroCheckFinding> checkMacro(const MacroRecord& record, std::string
             findings.back().field += std::string(", ") + fields[k].name;
             continue;
         }
-        MacroCheckFinding finding = checkCode(*fields[k].code, parsed.spec, *map);
+        MacroCheckFinding finding = checkCode(*fields[k].code, parsed.setup, *map);
         finding.field = fields[k].name;
         findings.push_back(std::move(finding));
     }

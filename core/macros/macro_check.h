@@ -19,7 +19,7 @@ namespace kx {
 // address, as often as needed), a ROM routine it calls that the simulator
 // does not model (ROM=; the check then reaches up to that call) and the
 // model (else the top-level group's name, else the PC-1360).
-struct MacroCheckSpec {
+struct MacroCheckSetup {
     struct Value {
         std::string name; // "A", "X", "DP", "C", ...
         std::uint16_t value = 0;
@@ -42,11 +42,11 @@ struct MacroCheckSpec {
 
 // Reads the "SIM:" lines of a description; an error names the word that
 // cannot be read.
-struct MacroCheckSpecResult {
-    MacroCheckSpec spec;
+struct MacroCheckSetupResult {
+    MacroCheckSetup setup;
     std::string error;
 };
-MacroCheckSpecResult parseMacroCheckSpec(std::string_view description);
+MacroCheckSetupResult parseMacroCheckSetup(std::string_view description);
 
 // Where a checked macro's code goes: a model's usual machine-code start.
 // The code is assembled after an ORG line for it and an RTN after it, so

@@ -168,12 +168,12 @@ TEST(ShippedMacros, EveryMacroSaysWhatItNeedsAndWhereItWasChecked) {
                 SCOPED_TRACE(path);
                 EXPECT_TRUE(record.kind == "0" || record.kind == "1");
                 EXPECT_TRUE(contains(record.description, "\r\nSIM:"));
-                const MacroCheckSpecResult spec = parseMacroCheckSpec(record.description);
-                EXPECT_TRUE(spec.error.empty()) << spec.error;
+                const MacroCheckSetupResult setup = parseMacroCheckSetup(record.description);
+                EXPECT_TRUE(setup.error.empty()) << setup.error;
                 EXPECT_TRUE(contains(record.result, texts.checked));
                 EXPECT_TRUE(contains(record.result, texts.notMachine));
                 // A macro checked only up to a ROM call says so, naming the call.
-                for (const std::uint16_t rom : spec.spec.romCalls) {
+                for (const std::uint16_t rom : setup.setup.romCalls) {
                     EXPECT_TRUE(contains(record.result, hexAddress(rom))) << hexAddress(rom);
                 }
                 EXPECT_EQ(record.codeA[0], record.codeA[1]);
