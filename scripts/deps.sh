@@ -5,8 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6serialport6-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libqt6serialport6-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # The package test builds a .deb and checks the desktop files with their validators.
+  dpkg-dev file desktop-file-utils appstream
 )
 # clang builds the fuzz targets; it is optional for everything else.
 optional=(clang)
