@@ -9,7 +9,7 @@
 
 namespace kx::cli {
 
-// kestrelix-cli asm [--format dec|hex|bin|basic|report|sbx] [--model M] [--data DIR]
+// kestrelix-cli asm [--format dec|hex|ihex|bin|basic|report|sbx] [--model M] [--data DIR]
 //                   [-o FILE] [--lang FILE] SOURCE
 int runAsm(std::vector<std::string> args);
 

@@ -133,14 +133,13 @@ struct Reader {
         const std::size_t count = bytes[0];
         const std::size_t held = bytes.size() - kRecordOverhead;
         if (held < count) {
-            return fail(number, "the record is cut short: its count says " +
-                                    std::to_string(count) + " data bytes, it holds " +
-                                    std::to_string(held));
+            return fail(number, "the record is cut short: its count says " + std::to_string(count) +
+                                    " data bytes, it holds " + std::to_string(held));
         }
         if (held > count) {
-            return fail(number, "the record is longer than its count says: " +
-                                    std::to_string(count) + " data bytes, it holds " +
-                                    std::to_string(held));
+            return fail(number,
+                        "the record is longer than its count says: " + std::to_string(count) +
+                            " data bytes, it holds " + std::to_string(held));
         }
         unsigned sum = 0;
         for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
@@ -158,9 +157,8 @@ struct Reader {
         if (count == wanted) {
             return true;
         }
-        return fail(number, std::string("an ") + kind + " record holds " +
-                                std::to_string(wanted) + " data bytes, this one " +
-                                std::to_string(count));
+        return fail(number, std::string("an ") + kind + " record holds " + std::to_string(wanted) +
+                                " data bytes, this one " + std::to_string(count));
     }
 
     bool store(std::size_t number, std::uint16_t offset, std::span<const std::uint8_t> data) {
@@ -173,9 +171,8 @@ struct Reader {
             }
             if (lineOf[address] != 0 && memory[address] != data[i]) {
                 return fail(number, "the byte at address " + hexAddress(address) + "h is " +
-                                        hexByte(data[i]) + " here but " +
-                                        hexByte(memory[address]) + " in line " +
-                                        std::to_string(lineOf[address]));
+                                        hexByte(data[i]) + " here but " + hexByte(memory[address]) +
+                                        " in line " + std::to_string(lineOf[address]));
             }
             if (lineOf[address] == 0) {
                 lineOf[address] = static_cast<std::uint32_t>(number);
@@ -226,8 +223,7 @@ struct Reader {
                          static_cast<std::uint32_t>(data[2]) << 8 | data[3];
             return true;
         default:
-            return fail(number, "unknown record type " + hexByte(type) +
-                                    " (known: 00 to 05)");
+            return fail(number, "unknown record type " + hexByte(type) + " (known: 00 to 05)");
         }
     }
 
@@ -236,8 +232,8 @@ struct Reader {
             if (lineOf[address] == 0) {
                 continue;
             }
-            if (file.segments.empty() || address != file.segments.back().address +
-                                                         file.segments.back().bytes.size()) {
+            if (file.segments.empty() ||
+                address != file.segments.back().address + file.segments.back().bytes.size()) {
                 file.segments.push_back(HexSegment{address, {}});
             }
             file.segments.back().bytes.push_back(memory[address]);
@@ -304,8 +300,8 @@ IntelHexFile readIntelHex(std::string_view text) {
             continue;
         }
         if (endLine != 0) {
-            reader.fail(number, "text after the end-of-file record of line " +
-                                    std::to_string(endLine));
+            reader.fail(number,
+                        "text after the end-of-file record of line " + std::to_string(endLine));
             break;
         }
         if (line.front() != ':') {

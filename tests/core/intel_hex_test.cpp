@@ -1,9 +1,8 @@
 #include "assembler/intel_hex.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +45,7 @@ TEST(IntelHexWriter, RecordsAndChecksums) {
         Case{"a record stops at the 64 KB boundary; the rest follows an address record",
              0xFFF8,
              std::vector<std::uint8_t>(10, 0xAA),
-             {":08FFF800AAAAAAAAAAAAAAAAB1", ":020000040001F9", ":02000000AAAAAA",
-              ":00000001FF"}},
+             {":08FFF800AAAAAAAAAAAAAAAAB1", ":020000040001F9", ":02000000AAAAAA", ":00000001FF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
