@@ -10,6 +10,8 @@
 #include "text/input_limits.h"
 #include "text/lines.h"
 
+#include <iterator>
+#include <optional>
 #include <span>
 
 namespace kx::cli {
