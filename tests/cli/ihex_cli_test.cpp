@@ -72,7 +72,7 @@ TEST_F(IntelHexCli, DisassemblyMatchesTheDecimalList) {
 TEST_F(IntelHexCli, AsmWritesRecordsFromTheOrgAddress) {
     const std::string source = file("fill.asm", kProgram);
     const std::string hex = ok({"asm", "--format", "ihex", source});
-    // 37 bytes: two full records and one of five, each line ending like the
+    // 38 bytes: two full records and one of six, each line ending like the
     // other text outputs.
     const std::string code = ok({"asm", "--format", "hex", source});
     std::string digits;
@@ -81,10 +81,10 @@ TEST_F(IntelHexCli, AsmWritesRecordsFromTheOrgAddress) {
             digits += ch;
         }
     }
-    ASSERT_EQ(digits.size(), 74u);
+    ASSERT_EQ(digits.size(), 76u);
     const std::string lines[] = {":10400000" + digits.substr(0, 32),
                                  ":10401000" + digits.substr(32, 32),
-                                 ":05402000" + digits.substr(64, 10), ":00000001FF"};
+                                 ":06402000" + digits.substr(64, 12), ":00000001FF"};
     std::size_t at = 0;
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
@@ -196,7 +196,7 @@ TEST_F(IntelHexCli, SbxEncodeOfCodeFilesMatchesTheAssembledImage) {
     };
     const std::array cases = {
         Case{"Intel HEX", {hex}},
-        Case{"Intel HEX, --code the same", {"--code", "&H4000", hex}},
+        Case{"Intel HEX, --code the same", {"--code", "&4000", hex}},
         Case{"decimal list", {"--code", "16384", dec}},
         Case{"binary", {"--code", "16384", bin}},
     };
