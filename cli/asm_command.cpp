@@ -10,7 +10,8 @@
 namespace kx::cli {
 
 const char* const kAsmUsage =
-    "kestrelix-cli asm [--format dec|hex|ihex|bin|basic|report] [-o FILE] [--lang FILE] SOURCE";
+    "kestrelix-cli asm [--format dec|hex|bin|basic|report] [-o FILE] [--lang FILE] SOURCE";
+const char* const kAsmIhexUsage = "kestrelix-cli asm --format ihex [-o FILE] [--lang FILE] SOURCE";
 const char* const kAsmSbxUsage =
     "kestrelix-cli asm --format sbx [--model M] [--data DIR] -o FILE.sbx [--lang FILE] SOURCE";
 

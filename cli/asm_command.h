@@ -14,7 +14,8 @@ namespace kx::cli {
 int runAsm(std::vector<std::string> args);
 
 extern const char* const kAsmUsage;
-extern const char* const kAsmSbxUsage; // the machine-code image form
+extern const char* const kAsmIhexUsage; // Intel HEX records
+extern const char* const kAsmSbxUsage;  // the machine-code image form
 
 // The language file whose error descriptions follow each assembler message:
 // the one named, else the German file of the data folder when there is one.

@@ -28,7 +28,7 @@ struct CommandHelp {
 const std::vector<CommandHelp>& commands() {
     static const std::vector<CommandHelp> list = {
         {"asm",
-         {kAsmUsage, kAsmSbxUsage},
+         {kAsmUsage, kAsmIhexUsage, kAsmSbxUsage},
          "    Assemble SC61860 source (\"-\" reads standard input).\n"
          "    --format dec     decimal code list, one byte per line (default)\n"
          "    --format hex     hexadecimal code list, two digits per line\n"

@@ -240,3 +240,25 @@ TEST_F(IntelHexCli, SbxCodeListIsReadStrictly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(IntelHexHelp, EachCommandThatReadsOrWritesItSaysSo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* text;
+    };
+    const std::array cases = {
+        Case{{"asm", "--help"}, "kestrelix-cli asm --format ihex [-o FILE]"},
+        Case{{"disasm", "--help"}, "Intel HEX file (recognised by its ':' records"},
+        Case{{"sbx", "encode", "--help"}, "kestrelix-cli sbx encode [--code ADDR]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find(c.text), std::string::npos) << run.out;
+    }
+}
+
+} // namespace
