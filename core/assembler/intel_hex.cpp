@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
+#include <utility>
 
 namespace kx {
 namespace {
@@ -31,6 +34,9 @@ std::string hexByte(std::uint8_t byte) {
 
 std::string hexAddress(std::uint32_t address) {
     std::string text;
+    if (address > 0xFFFFFF) {
+        appendByte(text, static_cast<std::uint8_t>(address >> 24));
+    }
     if (address > 0xFFFF) {
         appendByte(text, static_cast<std::uint8_t>(address >> 16));
     }
@@ -97,9 +103,15 @@ std::string shownChar(char c) {
 
 struct Reader {
     IntelHexFile file;
-    // The line (from 1) that gave each address its byte; 0 for none yet.
-    std::vector<std::uint32_t> lineOf = std::vector<std::uint32_t>(kIntelHexAddressLimit, 0);
-    std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kIntelHexAddressLimit, 0);
+    // The bytes stored so far as runs that do not overlap, by first address,
+    // each with the line that gave it: a later record may repeat a byte but
+    // not change it, and the message names the line that gave it first.
+    struct Run {
+        std::uint32_t end = 0;
+        std::size_t line = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::map<std::uint32_t, Run> runs;
     bool segmentMode = false; // offsets wrap inside their 64 KB segment
     std::uint32_t base = 0;
 
@@ -161,22 +173,66 @@ struct Reader {
                                 " data bytes, this one " + std::to_string(count));
     }
 
+    // The record's bytes from `start` on, none of them wrapping: compared
+    // with what is stored where they overlap, stored where nothing is.
+    bool place(std::size_t number, std::uint32_t start, std::span<const std::uint8_t> data) {
+        const auto end = start + static_cast<std::uint32_t>(data.size());
+        auto it = runs.upper_bound(start);
+        if (it != runs.begin() && std::prev(it)->second.end > start) {
+            --it;
+        }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> gaps;
+        std::uint32_t cursor = start;
+        for (; it != runs.end() && it->first < end; ++it) {
+            const Run& run = it->second;
+            for (std::uint32_t address = std::max(start, it->first);
+                 address < std::min(end, run.end); ++address) {
+                const std::uint8_t here = data[address - start];
+                const std::uint8_t before = run.bytes[address - it->first];
+                if (here != before) {
+                    return fail(number, "the byte at address " + hexAddress(address) + "h is " +
+                                            hexByte(here) + " here but " + hexByte(before) +
+                                            " in line " + std::to_string(run.line));
+                }
+            }
+            if (it->first > cursor) {
+                gaps.emplace_back(cursor, it->first);
+            }
+            cursor = std::max(cursor, run.end);
+        }
+        if (cursor < end) {
+            gaps.emplace_back(cursor, end);
+        }
+        for (const auto& [from, to] : gaps) {
+            runs.emplace(from, Run{to, number,
+                                   std::vector<std::uint8_t>(data.begin() + (from - start),
+                                                             data.begin() + (to - start))});
+        }
+        return true;
+    }
+
     bool store(std::size_t number, std::uint16_t offset, std::span<const std::uint8_t> data) {
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            const std::uint32_t address =
-                segmentMode ? base + ((offset + i) & 0xFFFF) : base + offset + i;
-            if (address >= kIntelHexAddressLimit) {
-                return fail(number, "data at address " + hexAddress(address) +
+        // In a segment the offset wraps at 64 KB: then the record is two runs.
+        const std::size_t beforeWrap =
+            segmentMode ? std::min(data.size(), std::size_t{0x10000} - offset) : data.size();
+        const std::uint32_t starts[2] = {base + offset, base};
+        const std::span<const std::uint8_t> pieces[2] = {data.first(beforeWrap),
+                                                         data.subspan(beforeWrap)};
+        for (int i = 0; i < 2; ++i) {
+            if (pieces[i].empty()) {
+                continue;
+            }
+            // 64 bits: a linear base near 4 GB must not wrap to a low address.
+            const std::uint64_t last = std::uint64_t{starts[i]} + pieces[i].size() - 1;
+            if (last >= kIntelHexAddressLimit) {
+                return fail(number, "data at address " +
+                                        hexAddress(std::max(starts[i], kIntelHexAddressLimit)) +
                                         "h, past the 64 KB a pocket computer addresses");
             }
-            if (lineOf[address] != 0 && memory[address] != data[i]) {
-                return fail(number, "the byte at address " + hexAddress(address) + "h is " +
-                                        hexByte(data[i]) + " here but " + hexByte(memory[address]) +
-                                        " in line " + std::to_string(lineOf[address]));
-            }
-            if (lineOf[address] == 0) {
-                lineOf[address] = static_cast<std::uint32_t>(number);
-                memory[address] = data[i];
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (!pieces[i].empty() && !place(number, starts[i], pieces[i])) {
+                return false;
             }
         }
         return true;
@@ -228,15 +284,14 @@ struct Reader {
     }
 
     void collectSegments() {
-        for (std::uint32_t address = 0; address < kIntelHexAddressLimit; ++address) {
-            if (lineOf[address] == 0) {
-                continue;
-            }
+        for (auto& [address, run] : runs) {
             if (file.segments.empty() ||
                 address != file.segments.back().address + file.segments.back().bytes.size()) {
-                file.segments.push_back(HexSegment{address, {}});
+                file.segments.push_back(HexSegment{address, std::move(run.bytes)});
+            } else {
+                std::vector<std::uint8_t>& bytes = file.segments.back().bytes;
+                bytes.insert(bytes.end(), run.bytes.begin(), run.bytes.end());
             }
-            file.segments.back().bytes.push_back(memory[address]);
         }
     }
 };
