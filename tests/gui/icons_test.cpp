@@ -91,6 +91,7 @@ TEST_F(IconsTest, EveryToolBarButtonShowsAPicture) {
     auto* bar = form().findChild<QToolBar*>(QStringLiteral("ToolBar1"));
     ASSERT_NE(bar, nullptr);
     int buttons = 0;
+    QSet<QByteArray> pictures;
     for (QAction* entry : bar->actions()) {
         if (entry->isSeparator()) {
             continue;
@@ -105,6 +106,12 @@ TEST_F(IconsTest, EveryToolBarButtonShowsAPicture) {
             name = button->objectName();
         }
         expectVisible(icon, name);
+        // No two buttons may look alike: that would be a mix-up in the wiring.
+        const QImage image = icon.pixmap(22, 22).toImage();
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayView(image.constBits(), image.sizeInBytes()), QCryptographicHash::Sha1);
+        EXPECT_FALSE(pictures.contains(digest)) << name.toStdString();
+        pictures.insert(digest);
         ++buttons;
     }
     EXPECT_GT(buttons, 0);
