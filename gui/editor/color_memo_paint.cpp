@@ -1,4 +1,5 @@
 #include "editor/color_memo.h"
+#include "editor/readable_ink.h"
 
 // Painting: the colour runs of the visible lines drawn over the text Qt has
 // painted, with Qt's own selections, the caret and bold keywords kept.
@@ -230,7 +231,11 @@ void TColorMemo::paintRuns(const QRegion& region) {
                 piece.rect =
                     QRectF(std::min(x1, x2), visual.y(), std::abs(x2 - x1), visual.height())
                         .translated(origin);
-                piece.color = fromRgb(run->rgb);
+                // A marker hides itself on purpose; every other ink must read.
+                piece.color =
+                    fromRgb(run->kind == RunKind::HotSpotMarker
+                                ? run->rgb
+                                : readableInk(run->rgb, colorToRgb(input.backgroundColor)));
                 piece.kind = run->kind;
                 piece.key = run->bold;
                 pieces.push_back(piece);
