@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6serialport6-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
+  qt6-base-dev 'qt6-serialport-dev|libqt6serialport6-dev' qt6-multimedia-dev 'qt6-svg-dev|libqt6svg6-dev' qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   # The package test builds a .deb and checks the desktop files with their validators.
   dpkg-dev file desktop-file-utils appstream
@@ -13,11 +13,29 @@ packages=(
 # clang builds the fuzz targets; it is optional for everything else.
 optional=(clang)
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# "a|b" names one package that releases call differently (Debian 12 calls the
+# serial-port files qt6-serialport-dev, Ubuntu 22.04 libqt6serialport6-dev):
+# any of them installed will do, and the first the archive offers is taken.
 missing=()
-for p in "${packages[@]}" "${optional[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+for entry in "${packages[@]}" "${optional[@]}"; do
+  IFS='|' read -r -a names <<<"$entry"
+  have=
+  for p in "${names[@]}"; do
+    installed "$p" && have=1 && break
+  done
+  [ -n "$have" ] && continue
+  pick=${names[0]}
+  for p in "${names[@]}"; do
+    if apt-cache show "$p" 2>/dev/null | grep -q '^Filename:'; then
+      pick=$p
+      break
+    fi
+  done
+  missing+=("$pick")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
