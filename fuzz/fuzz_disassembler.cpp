@@ -4,7 +4,8 @@
 // binary's code list reads back to its bytes; the listing has one line per
 // instruction with rising addresses; the source lines never outnumber the
 // code lines they come from; and disassembling a selection into the editor
-// keeps the editor's line count.
+// keeps the editor's line count. For a binary the source lines are the
+// listing's lines without their address and opcode.
 
 #include "assembler/code_output.h"
 #include "basic/sbx_image.h"
@@ -43,19 +44,26 @@ kx::MnemonicTable makeTable(kx::OperandLayout layout) {
     return table;
 }
 
-void checkListing(const kx::MnemonicTable& table, const std::vector<std::string>& lines,
-                  std::int64_t start) {
-    const std::vector<std::string> listing = kx::disassembleListing(table, lines, start);
+// Each listing line is one instruction: its address follows the one before
+// by that instruction's length, and the last one reaches the end of the code.
+std::vector<std::string> checkListing(const kx::MnemonicTable& table,
+                                      const std::vector<std::string>& lines, std::int64_t start) {
+    std::vector<std::string> listing = kx::disassembleListing(table, lines, start);
     check(listing.size() <= lines.size());
     check(lines.empty() == listing.empty());
-    std::int64_t previous = start - 1;
+    std::int64_t expected = start;
     for (const std::string& line : listing) {
         const std::size_t tab = line.find('\t');
-        check(tab != std::string::npos);
-        const std::int64_t address = std::stoll(line.substr(0, tab));
-        check(address > previous && address < start + static_cast<std::int64_t>(lines.size()));
-        previous = address;
+        const std::size_t tab2 = line.find('\t', tab + 1);
+        check(tab != std::string::npos && tab2 != std::string::npos);
+        check(std::stoll(line.substr(0, tab)) == expected);
+        const int opcode = std::stoi(line.substr(tab + 1, tab2 - tab - 1));
+        check(opcode >= 0 && opcode <= 255);
+        expected += 1 + static_cast<std::int64_t>(
+                            table.operandBytes(table[static_cast<std::size_t>(opcode)].byteCount));
     }
+    check(expected >= start + static_cast<std::int64_t>(lines.size()));
+    return listing;
 }
 
 void checkSelection(const kx::MnemonicTable& table, const std::vector<std::string>& lines,
@@ -91,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
 
     std::vector<std::string> lines;
-    if (kx::looksBinary(bytes)) {
+    const bool binary = kx::looksBinary(bytes);
+    if (binary) {
         const std::span<const std::uint8_t> code(data + 4, size - 4);
         lines = kx::codeListLines(code);
         check(lines.size() == code.size());
@@ -108,8 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const kx::OperandLayout layout :
          {kx::OperandLayout::HighByteFirst, kx::OperandLayout::LowByteFirst}) {
         const kx::MnemonicTable table = makeTable(layout);
-        checkListing(table, lines, 0x4000);
+        const std::vector<std::string> listing = checkListing(table, lines, 0x4000);
         checkSelection(table, lines, selStart, selLength);
+        // Where every line holds a byte, the source lines are the listing's
+        // lines without address and opcode.
+        if (binary) {
+            const std::vector<std::string> source =
+                kx::disassembleIntoEditor(table, lines, std::nullopt);
+            check(source.size() == listing.size());
+            for (std::size_t k = 0; k < source.size(); ++k) {
+                const std::size_t tab = listing[k].find('\t');
+                check(listing[k].substr(listing[k].find('\t', tab + 1) + 1) == source[k]);
+            }
+        }
     }
     return 0;
 }
