@@ -4,10 +4,12 @@
 // and event handler. The runs must lie inside the painted lines, in text
 // order without overlap; a pass over a window with line positions and one
 // without must agree, and so must a second pass and a pass with freshly
-// prepared rules.
+// prepared rules. The keyword lookup must colour what a plain search for
+// each keyword in list order colours.
 
 #include "editor/color_pass.h"
 #include "editor/color_rules.h"
+#include "editor/color_text.h"
 #include "text/lines.h"
 
 #include <array>
@@ -136,6 +138,43 @@ void checkRuns(const std::vector<kx::ColorRun>& runs, std::int32_t textEnd) {
     }
 }
 
+// The colour each character ends up with when the descriptors are painted in
+// the order given, later ones over earlier ones; 0xFFFFFFFF where none is.
+std::vector<kx::TColor> paint(const std::vector<kx::TKeyDescr>& found, std::size_t size) {
+    std::vector<kx::TColor> cells(size, 0xFFFFFFFF);
+    for (const kx::TKeyDescr& d : found) {
+        for (std::int64_t pos = d.StartPos; pos <= d.EndPos && pos < std::int64_t(size); ++pos) {
+            cells[static_cast<std::size_t>(pos)] = d.Color;
+        }
+    }
+    return cells;
+}
+
+// Keywords found the plain way: each listed keyword in list order, its
+// occurrences left to right, each search going on behind the last one.
+std::vector<kx::TKeyDescr> plainKeywordSearch(const kx::TColorRule& rule, std::string text) {
+    using kx::color_text::isWordLetter;
+    if (!rule.KeyCase) {
+        kx::color_text::upperAsciiInPlace(text);
+    }
+    const kx::RuleTables& tables = rule.Tables();
+    std::vector<kx::TKeyDescr> found;
+    for (const kx::KeywordEntry& entry : tables.keywords) {
+        const std::string& word = entry.text;
+        for (std::size_t at = text.find(word); at != std::string::npos;
+             at = text.find(word, at + word.size())) {
+            const std::size_t end = at + word.size();
+            const bool free = (at == 0 || !isWordLetter(text[at - 1])) &&
+                              (end >= text.size() || !isWordLetter(text[end]));
+            if (rule.PartWord || free) {
+                found.push_back({static_cast<std::int32_t>(at), static_cast<std::int32_t>(end - 1),
+                                 tables.colors[entry.colorCode - 1u], rule.ZOrder, 1});
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -189,5 +228,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(d.StartPos >= 0 && d.StartPos <= d.EndPos);
         check(d.EndPos == kx::kNoPos || d.EndPos < static_cast<std::int32_t>(joined.size()));
     }
+
+    // The keyword lookup colours exactly what the plain search colours.
+    kx::TColorRule keywordRule;
+    keywordRule.KeyDrawingType = kx::dtKeyShow;
+    keywordRule.Keywords = keywords;
+    keywordRule.KeyCase = own.KeyCase;
+    keywordRule.PartWord = own.PartWord;
+    found.clear();
+    kx::MatchRule(keywordRule, joined, 0, static_cast<std::int32_t>(joined.size()), found);
+    check(paint(found, joined.size()) ==
+          paint(plainKeywordSearch(keywordRule, joined), joined.size()));
     return 0;
 }
