@@ -5,6 +5,7 @@
 // stored again settle after one round: the stored form reads back to the
 // same fields. Every entry is found again by its path of names.
 
+#include "macros/macro_check.h"
 #include "macros/macro_library.h"
 #include "macros/macro_record.h"
 
@@ -74,6 +75,28 @@ void checkRecord(std::string_view stored) {
     check(sameRecord(kx::decodeMacroRecord(encoded), again));
 }
 
+// The "SIM:" lines of a description: what is read stays inside the limits
+// the check can load, and a line that cannot be read says which word.
+void checkSetup(std::string_view description) {
+    const kx::MacroCheckSetupResult parsed = kx::parseMacroCheckSetup(description);
+    if (!parsed.error.empty()) {
+        check(parsed.error.starts_with("cannot read \""));
+        return;
+    }
+    for (const auto& value : parsed.setup.registers) {
+        check(!value.name.empty() && value.name.size() <= 2);
+        check(value.name.size() == 2 || value.name == "X" || value.name == "Y" ||
+              value.value <= 0xFF);
+    }
+    for (const auto& bytes : parsed.setup.memory) {
+        check(!bytes.bytes.empty());
+        check(!bytes.internal || bytes.address + bytes.bytes.size() <= 0x60);
+    }
+    for (const auto& range : parsed.setup.writes) {
+        check(range.first <= range.last);
+    }
+}
+
 std::size_t countEntries(const std::vector<kx::MacroEntry>& entries, std::size_t depth) {
     check(depth < kx::kMacroDepthLimit);
     std::size_t count = 0;
@@ -85,7 +108,8 @@ std::size_t countEntries(const std::vector<kx::MacroEntry>& entries, std::size_t
 }
 
 // The path of every entry leads to an entry of that name (the first match in
-// tree order wins, so not always to the same one).
+// tree order wins, so not always to the same one). The check lines of every
+// macro's description read within their limits.
 void checkPaths(const kx::MacroLibrary& library, const std::vector<kx::MacroEntry>& entries,
                 const std::string& prefix, std::size_t& budget) {
     for (const kx::MacroEntry& entry : entries) {
@@ -99,6 +123,7 @@ void checkPaths(const kx::MacroLibrary& library, const std::vector<kx::MacroEntr
         check(path.ends_with(found->name));
         if (entry.isMacro()) {
             checkRecord(entry.record);
+            checkSetup(kx::decodeMacroRecord(entry.record).description);
         }
         checkPaths(library, entry.children, path + "/", budget);
     }
@@ -130,5 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t budget = 64;
     checkPaths(read.library, read.library.entries, "", budget);
     checkRecord(bytes);
+    checkSetup(bytes);
     return 0;
 }

@@ -1,9 +1,11 @@
 // Reads arbitrary bytes as a mnemonic list and builds the insert menus from
 // it. A refused list leaves only placeholders and names its line; a list
 // that is taken fills exactly the entries its lines name, the last line of
-// an index winning, and every menu entry comes from a real mnemonic.
+// an index winning, and every menu entry comes from a real mnemonic. Hints
+// are built for every column of the file's first lines.
 
 #include "basic/data_file_check.h"
+#include "disasm/instruction_hint.h"
 #include "disasm/mnemonic_list.h"
 #include "text/lines.h"
 
@@ -85,6 +87,23 @@ void checkMenu(const kx::MnemonicTable& table, std::size_t lineCount) {
     }
 }
 
+// The status-bar hint for every column of the file's first lines, the
+// column past the end included.
+void checkHints(const kx::MnemonicTable& table, const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size() && i < 4; ++i) {
+        const std::string_view line = lines[i];
+        if (line.size() > 256) {
+            continue;
+        }
+        for (std::size_t column = 0; column <= line.size() + 1; ++column) {
+            const std::string hint = kx::assemblerHint(table, line, column);
+            // Without a word under the caret only a number gives a hint.
+            check(hint.empty() || !kx::hintWord(line, column).empty() ||
+                  !kx::hintNumber(line, column).empty());
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(result.keywords.empty());
     }
     checkMenu(table, result.lineCount);
+    checkHints(table, lines);
     for (std::uint8_t count = 0; count < 12; ++count) {
         check(table.operandBytes(count) <= 8);
     }
