@@ -236,8 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keywordRule.KeyCase = own.KeyCase;
     keywordRule.PartWord = own.PartWord;
     found.clear();
-    kx::MatchRule(keywordRule, joined, 0, static_cast<std::int32_t>(joined.size()), found);
-    check(paint(found, joined.size()) ==
-          paint(plainKeywordSearch(keywordRule, joined), joined.size()));
+    kx::MatchRule(keywordRule, text, 0, static_cast<std::int32_t>(text.size()), found);
+    check(paint(found, text.size()) ==
+          paint(plainKeywordSearch(keywordRule, std::string(text)), text.size()));
     return 0;
 }

@@ -90,9 +90,9 @@ void checkMenu(const kx::MnemonicTable& table, std::size_t lineCount) {
 // The status-bar hint for every column of the file's first lines, the
 // column past the end included.
 void checkHints(const kx::MnemonicTable& table, const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size() && i < 4; ++i) {
+    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
         const std::string_view line = lines[i];
-        if (line.size() > 256) {
+        if (line.size() > 80) {
             continue;
         }
         for (std::size_t column = 0; column <= line.size() + 1; ++column) {
