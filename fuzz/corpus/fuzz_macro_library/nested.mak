@@ -1,0 +1,5 @@
+A
+	B|desc\\Nmore|res|1|a|b|c|d|
+		C
+					D|x
+E|
