@@ -35,7 +35,7 @@ ProgramPlace locateProgram(const std::filesystem::path& executableDir, std::stri
     if (holds(installedDir, probeFile)) {
         return {installedDir, false};
     }
-    return {executableDir, false};
+    return {executableDir, true};
 }
 
 ProgramPlace locateProgram(const std::filesystem::path& executableDir, std::string_view probeFile) {

@@ -12,10 +12,11 @@ inline constexpr std::string_view kProgramProbeFile = "Deutsch.lng";
 // is running.
 struct ProgramPlace {
     std::filesystem::path dataDir;
-    // The data sit beside the executable: a build tree or a portable copy,
-    // which keeps the user's own files (settings, macro library) beside
-    // itself when its folder is writable. An installed program, whose data
-    // sit in a separate data folder, is never portable.
+    // The data sit beside the executable (a build tree or a portable copy)
+    // or nowhere (an executable copied alone): such a copy keeps the user's
+    // own files (settings, macro library) beside itself when its folder is
+    // writable. An installed program, whose data sit in a separate data
+    // folder, is never portable.
     bool portable = false;
 };
 
@@ -23,8 +24,10 @@ struct ProgramPlace {
 // copy), then in `relativeDataDir` taken from the executable's folder (an
 // installed prefix, wherever it was moved or unpacked to), then in the
 // absolute `installedDir`. Where none holds it, the executable's folder is
-// named (the data files are then reported missing one by one), but not as a
-// portable copy, so nothing is written beside an unknown executable.
+// named (a missing data file is then reported when it is needed), and the
+// program counts as a portable copy: an executable copied alone, such as
+// kestrelix-link on a stick, belongs to no installation whose folders it
+// could spoil.
 ProgramPlace locateProgram(const std::filesystem::path& executableDir, std::string_view probeFile,
                            const std::filesystem::path& relativeDataDir,
                            const std::filesystem::path& installedDir);

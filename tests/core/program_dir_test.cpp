@@ -76,7 +76,8 @@ TEST_F(ProgramDir, DataAreFoundBesideTheProgramThenRelativeToItThenAtTheBuiltInP
              "usr/bin",
              "usr/bin",
              true},
-        Case{"nowhere", {}, {"lonely/bin"}, "lonely/bin", "lonely/bin", false},
+        // An executable copied alone is a copy of its own.
+        Case{"nowhere", {}, {"lonely/bin"}, "lonely/bin", "lonely/bin", true},
         // A folder of the probe's name is not the data file.
         Case{"a folder named like the file",
              {"usr/share/kestrelix/Deutsch.lng"},
@@ -131,7 +132,7 @@ TEST_F(ProgramDir, OnlyAPortableCopyKeepsTheUsersFilesBesideItself) {
     const std::array cases{
         Case{"portable", true},
         Case{"usr/bin", false},
-        Case{"lonely", false},
+        Case{"lonely", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.executable);

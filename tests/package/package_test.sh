@@ -151,10 +151,12 @@ check_runs() {
 check_runs "$root/usr/bin/kestrelix-cli" package
 
 # Without its data folder the same program fails: the checks above see the
-# data, not something the program carries inside.
+# data, not something the program carries inside. (Unless the build's own
+# prefix holds an installation, which it would find.)
 mkdir -p "$scratch/bare/bin"
 cp "$root/usr/bin/kestrelix-cli" "$scratch/bare/bin/"
-if run_cli "$scratch/bare/bin/kestrelix-cli" "$scratch/bare.out" sbx encode --model 1360 \
+built_prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [[ ! -e $built_prefix/share/kestrelix ]] && run_cli "$scratch/bare/bin/kestrelix-cli" "$scratch/bare.out" sbx encode --model 1360 \
     -o "$scratch/bare.sbx" "$fixtures/hello.bas"; then
     fail "kestrelix-cli encoded without its command tables"
 fi
