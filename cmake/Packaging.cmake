@@ -18,9 +18,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The summary above is the first line of the package's description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Kestrelix writes, assembles and transfers programs for Sharp pocket
+  "Kestrelix writes, assembles and transfers programs for Sharp pocket
 computers such as the PC-1360, PC-1403 and PC-E500: an editor for SC61860
 assembler and BASIC with the command tables of each model, assembler and
 disassembler, Shuttlebox images, transfer over the serial cable and as

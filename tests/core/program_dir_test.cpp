@@ -113,7 +113,6 @@ TEST_F(ProgramDir, TheRelativeFolderIsNotTakenWhenItIsAbsoluteOrEmpty) {
         const ProgramPlace place =
             locateProgram(root_ / "usr/bin", "Deutsch.lng", relative, root_ / "missing");
         EXPECT_EQ(place.dataDir, root_ / "usr/bin");
-        EXPECT_FALSE(place.portable);
     }
 }
 

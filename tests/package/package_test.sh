@@ -164,13 +164,19 @@ fi
 if [[ $gui == 1 ]]; then
     # The desktop program starts on the installed data and quits at once.
     mkdir -p "$HOME/.config/Kestrelix"
-    printf '[Kestrelix]\r\nSprache=Deutsch.lng\r\n' > "$HOME/.config/Kestrelix/Kestrelix.ini"
+    settings="$HOME/.config/Kestrelix/Kestrelix.ini"
+    printf '[Kestrelix]\r\nSprache=Deutsch.lng\r\n' > "$settings"
+    written_before=$(cksum < "$settings")
     if ! KESTRELIX_STARTUP_PROBE=1 timeout 60 "$root/usr/bin/kestrelix" \
         > "$scratch/gui.out" 2>&1; then
         cat "$scratch/gui.out" >&2
         fail "the desktop program did not start and quit on its own"
     fi
     grep -q '^startup_ms ' "$scratch/gui.out" || fail "the desktop program printed: $(cat "$scratch/gui.out")"
+    # It stored its settings as it quit, in the user's folder (the check of
+    # the root below makes sure nowhere else).
+    [[ $(cksum < "$settings") != "$written_before" ]] ||
+        fail "the desktop program did not store its settings in the user's folder"
     timeout 20 "$root/usr/bin/kestrelix-link" --version > /dev/null || fail "kestrelix-link --version"
 fi
 
@@ -191,8 +197,9 @@ DESTDIR="$scratch/destdir" cmake --install "$build" --prefix /opt/kx > "$scratch
     fail "cmake --install with DESTDIR failed"
 [[ -x $scratch/destdir/opt/kx/bin/kestrelix-cli ]] || fail "DESTDIR install lacks the program"
 [[ -f $scratch/destdir/opt/kx/share/kestrelix/Deutsch.lng ]] || fail "DESTDIR install lacks the data"
+# The manifest names each file with DESTDIR in front.
 while IFS= read -r file; do
-    [[ $file == /opt/kx/* ]] || fail "installed outside the prefix: $file"
+    [[ ${file#"$scratch/destdir"} == /opt/kx/* ]] || fail "installed outside the prefix: $file"
 done < "$build/install_manifest.txt"
 check_runs "$scratch/destdir/opt/kx/bin/kestrelix-cli" destdir
 
