@@ -1,13 +1,18 @@
 // Several files given at start, as a file manager passes them: the first that
 // exists opens in the window, each further one is handed on to a window of its
-// own, and the missing ones are named in one message.
+// own, and the missing ones are named in one message. And what an installed
+// program (its data apart from the executable) may write into its folder.
 
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "editor/color_memo.h"
+#include "macros/macro_commands.h"
 #include "shell_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <memory>
@@ -25,9 +30,11 @@ protected:
 
     // Starts with `arguments`; the files handed on to other windows are
     // recorded, and those named in `refused` are reported as not started.
-    kx::TForm1& startWith(const QStringList& arguments, const std::set<QString>& refused = {}) {
+    kx::TForm1& startWith(const QStringList& arguments, const std::set<QString>& refused = {},
+                          bool portable = true) {
         writeGermanSettings();
         kx::StartupOptions options;
+        options.portable = portable;
         options.programDir = kx::toPath(programDir());
         options.settingsFile = kx::toPath(settingsPath());
         options.arguments = arguments;
@@ -150,6 +157,36 @@ TEST_F(StartupFilesTest, OneFileHandsNothingOnAndLeavesTheSizeInTheStatusBar) {
 
     EXPECT_TRUE(handedOn.isEmpty());
     EXPECT_EQ(window.statusBar()->panelText(1), QStringLiteral("3 bytes"));
+}
+
+// Run by root, the program folder of an installed copy is writable too; the
+// macro library must still go to the user's folder.
+TEST_F(StartupFilesTest, OnlyAPortableCopyKeepsTheMacroLibraryInItsWritableFolder) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    struct Case {
+        bool portable;
+        QString folder;
+    };
+    const std::array cases{
+        Case{true, QDir(programDir()).filePath(QStringLiteral("Makros"))},
+        Case{false, QDir(data.path()).filePath(QStringLiteral("Kestrelix/Makros"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portable ? "portable" : "installed");
+        kx::TForm1& window = startWith({}, {}, c.portable);
+        const kx::MacroLibraryPlace place = window.macros().libraryPlace();
+        EXPECT_EQ(place.file, kx::toPath(c.folder) / "Deutschmakros.mak");
+        EXPECT_EQ(place.shippedFolder, kx::toPath(programDir()) / "Makros");
+    }
+    if (wasSet) {
+        qputenv("XDG_DATA_HOME", previous);
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+    }
 }
 
 } // namespace
