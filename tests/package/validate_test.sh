@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the system's validator on one of the desktop integration files.
 # validate_test.sh desktop|metainfo|mime DESKTOP_DIR SCRATCH_DIR
+# validate_test.sh manual DESKTOP_DIR SCRATCH_DIR KESTRELIX_CLI
 # Exits 77 (skipped) when the validator is not installed.
 set -euo pipefail
 
@@ -83,8 +84,37 @@ mime)
         }
     done
     ;;
+manual)
+    # Every command and option of the program's own help has its place in
+    # kestrelix-cli(1), so the page cannot fall behind the program.
+    cli=$4
+    page=$(sed 's/\\-/-/g' "$desktop/man/kestrelix-cli.1.in")
+    help=$("$cli" --help)
+    missing=0
+    while IFS= read -r command; do
+        if [[ -n $command ]] && ! grep -qF -- "kestrelix-cli $command" <<< "$page"; then
+            echo "kestrelix-cli.1 lacks the command: $command" >&2
+            missing=1
+        fi
+    done < <(sed -n 's/^ *kestrelix-cli \(\([a-z][a-z0-9|]*\( \|$\)\)*\).*/\1/p' <<< "$help" |
+        sed 's/ *$//' | sort -u)
+    while IFS= read -r option; do
+        if ! grep -qF -- "$option" <<< "$page"; then
+            echo "kestrelix-cli.1 lacks the option: $option" >&2
+            missing=1
+        fi
+    done < <(grep -oE -- '--[a-z][a-z0-9-]*' <<< "$help" | sort -u)
+    if command -v groff > /dev/null; then
+        warnings=$(groff -man -ww -z "$desktop/man/kestrelix-cli.1.in" 2>&1)
+        if [[ -n $warnings ]]; then
+            echo "$warnings" >&2
+            missing=1
+        fi
+    fi
+    [[ $missing == 0 ]] || exit 1
+    ;;
 *)
-    echo "usage: validate_test.sh desktop|metainfo|mime DESKTOP_DIR SCRATCH_DIR" >&2
+    echo "usage: validate_test.sh desktop|metainfo|mime|manual DESKTOP_DIR SCRATCH_DIR [CLI]" >&2
     exit 2
     ;;
 esac
