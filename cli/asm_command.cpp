@@ -1,6 +1,7 @@
 #include "asm_command.h"
 
 #include "assembler/code_output.h"
+#include "assembler/intel_hex.h"
 #include "basic/sbx_image.h"
 #include "basic_data.h"
 #include "cli_support.h"
@@ -10,6 +11,7 @@ namespace kx::cli {
 
 const char* const kAsmUsage =
     "kestrelix-cli asm [--format dec|hex|bin|basic|report] [-o FILE] [--lang FILE] SOURCE";
+const char* const kAsmIhexUsage = "kestrelix-cli asm --format ihex [-o FILE] [--lang FILE] SOURCE";
 const char* const kAsmSbxUsage =
     "kestrelix-cli asm --format sbx [--model M] [--data DIR] -o FILE.sbx [--lang FILE] SOURCE";
 
@@ -29,6 +31,9 @@ std::string formatOutput(const std::string& format, const ModelProfile& model,
     }
     if (format == "hex") {
         return joinLines(hexListLines(code));
+    }
+    if (format == "ihex") {
+        return joinLines(intelHexLines(assembler.StartAddress(), code));
     }
     if (format == "basic") {
         return joinLines(basicLoaderLines(assembler.StartAddress(), assembler.EndAddress(), code));
@@ -79,10 +84,10 @@ int runAsm(std::vector<std::string> args) {
         modelNamed(arguments.option("--model").value_or(std::string(kDefaultModel)));
     const std::optional<std::string> dataOption = arguments.option("--data");
     const std::vector<std::string> operands = arguments.operands();
-    if (format != "dec" && format != "hex" && format != "bin" && format != "basic" &&
-        format != "report" && format != "sbx") {
+    if (format != "dec" && format != "hex" && format != "ihex" && format != "bin" &&
+        format != "basic" && format != "report" && format != "sbx") {
         throw UsageError{"unknown format '" + shown(format) +
-                         "' (dec, hex, bin, basic, report or sbx)"};
+                         "' (dec, hex, ihex, bin, basic, report or sbx)"};
     }
     if (operands.size() != 1) {
         throw UsageError{operands.empty() ? "no source file given"
@@ -100,6 +105,16 @@ int runAsm(std::vector<std::string> args) {
     Assembler assembler;
     if (!assembler.Assemble(source)) {
         printAssemblerError(*assembler.lastError(), language);
+        return kExitFailed;
+    }
+    // The machines address 16 bits: code that runs past the top of memory
+    // has no place a pocket computer could load it from.
+    const std::size_t end = std::size_t{assembler.StartAddress()} + assembler.CodeBuffer().size();
+    if (format == "ihex" && end > kIntelHexAddressLimit) {
+        printMessage("kestrelix-cli: the code runs from " +
+                     std::to_string(assembler.StartAddress()) + " past address 65535 (" +
+                     std::to_string(assembler.CodeBuffer().size()) +
+                     " bytes); Intel HEX for a pocket computer holds 16-bit addresses only");
         return kExitFailed;
     }
     out.write(formatOutput(format, model, assembler, source));

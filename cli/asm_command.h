@@ -9,12 +9,13 @@
 
 namespace kx::cli {
 
-// kestrelix-cli asm [--format dec|hex|bin|basic|report|sbx] [--model M] [--data DIR]
+// kestrelix-cli asm [--format dec|hex|ihex|bin|basic|report|sbx] [--model M] [--data DIR]
 //                   [-o FILE] [--lang FILE] SOURCE
 int runAsm(std::vector<std::string> args);
 
 extern const char* const kAsmUsage;
-extern const char* const kAsmSbxUsage; // the machine-code image form
+extern const char* const kAsmIhexUsage; // Intel HEX records
+extern const char* const kAsmSbxUsage;  // the machine-code image form
 
 // The language file whose error descriptions follow each assembler message:
 // the one named, else the German file of the data folder when there is one.

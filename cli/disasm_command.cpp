@@ -1,6 +1,7 @@
 #include "disasm_command.h"
 
 #include "assembler/code_output.h"
+#include "assembler/intel_hex.h"
 #include "basic/sbx_image.h"
 #include "basic_data.h"
 #include "cli_support.h"
@@ -9,6 +10,8 @@
 #include "text/input_limits.h"
 #include "text/lines.h"
 
+#include <iterator>
+#include <optional>
 #include <span>
 
 namespace kx::cli {
@@ -16,7 +19,59 @@ namespace kx::cli {
 const char* const kDisasmUsage = "kestrelix-cli disasm [--listing [--start ADDR]] [--model M] "
                                  "[--data DIR] [-o FILE] FILE";
 
+std::vector<HexSegment> intelHexSegments(const std::string& name, std::string_view text) {
+    IntelHexFile file = readIntelHex(text);
+    if (file.error) {
+        throw InputError{inputName(name) + ": " + file.error->message()};
+    }
+    if (file.segments.empty()) {
+        throw InputError{inputName(name) + " holds no data records: there is no code in it"};
+    }
+    return std::move(file.segments);
+}
+
+bool isIntelHex(std::string_view bytes) {
+    return !looksBinary(bytes) && looksLikeIntelHex(bytes);
+}
+
 namespace {
+
+// The bytes between two segments of an Intel HEX file as zero bytes, so that
+// the source puts every segment at its own distance from the first: a
+// comment says where the gap is, then DB lines of sixteen zeros each.
+void appendGap(std::vector<std::string>& lines, std::uint32_t from, std::uint32_t to) {
+    lines.push_back("; " + std::to_string(to - from) + " bytes from " + std::to_string(from) +
+                    " to " + std::to_string(to - 1) + " are not in the file: DB 0 in their place");
+    for (std::uint32_t address = from; address < to; address += 16) {
+        std::string line = "DB\t0";
+        for (std::uint32_t k = address + 1; k < to && k < address + 16; ++k) {
+            line += " 0";
+        }
+        lines.push_back(std::move(line));
+    }
+}
+
+// Each segment disassembled from its own first byte, so no instruction is
+// read across a gap; the listing carries the file's addresses.
+std::vector<std::string> disassembleSegments(const MnemonicTable& table,
+                                             const std::vector<HexSegment>& segments,
+                                             bool listing) {
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const HexSegment& segment = segments[i];
+        if (!listing && i > 0) {
+            const HexSegment& before = segments[i - 1];
+            appendGap(result, before.address + static_cast<std::uint32_t>(before.bytes.size()),
+                      segment.address);
+        }
+        const std::vector<std::string> lines = codeListLines(segment.bytes);
+        std::vector<std::string> part = listing ? disassembleListing(table, lines, segment.address)
+                                                : disassembleIntoEditor(table, lines, std::nullopt);
+        result.insert(result.end(), std::make_move_iterator(part.begin()),
+                      std::make_move_iterator(part.end()));
+    }
+    return result;
+}
 
 // The code list a file holds: a decimal list as it stands, or one line per
 // byte of a binary file. Either holds at most the 64 KB a machine addresses.
@@ -70,8 +125,24 @@ int runDisasm(std::vector<std::string> args) {
     const MnemonicList list = loadMnemonicList(dataOption, model);
     // A code list is text, and a text may be longer than the binary it
     // stands for: read it as text, then hold each kind to its own limit.
-    const std::vector<std::string> lines = codeListOf(
-        operands[0], readInput(operands[0], kMaxTextBytes, "a code list of 64 KB holds"));
+    const std::string& name = operands[0];
+    const std::string bytes = readInput(name, kMaxTextBytes, "a code list of 64 KB holds");
+    if (isIntelHex(bytes)) {
+        const std::vector<HexSegment> segments = intelHexSegments(name, bytes);
+        if (startText) {
+            printMessage("kestrelix-cli: " + inputName(name) +
+                         " is Intel HEX: the listing takes its addresses from the file; "
+                         "--start is ignored");
+        }
+        if (!listing) {
+            const std::string first = std::to_string(segments.front().address);
+            printMessage("kestrelix-cli: " + inputName(name) + " holds code from address " + first +
+                         "; ORG " + first + " assembles the source there");
+        }
+        out.write(joinLines(disassembleSegments(list.table, segments, listing)));
+        return kExitOk;
+    }
+    const std::vector<std::string> lines = codeListOf(name, bytes);
     const std::vector<std::string> result =
         listing ? disassembleListing(list.table, lines, start)
                 : disassembleIntoEditor(list.table, lines, std::nullopt);

@@ -28,10 +28,12 @@ struct CommandHelp {
 const std::vector<CommandHelp>& commands() {
     static const std::vector<CommandHelp> list = {
         {"asm",
-         {kAsmUsage, kAsmSbxUsage},
+         {kAsmUsage, kAsmIhexUsage, kAsmSbxUsage},
          "    Assemble SC61860 source (\"-\" reads standard input).\n"
          "    --format dec     decimal code list, one byte per line (default)\n"
          "    --format hex     hexadecimal code list, two digits per line\n"
+         "    --format ihex    Intel HEX: records of 16 bytes from the ORG address, then\n"
+         "                     the end-of-file record, for other tool chains and loaders\n"
          "    --format bin     binary image: the code bytes only\n"
          "    --format basic   BASIC loader program (DATA lines and a POKE loop)\n"
          "    --format report  symbol list and address listing\n"
@@ -40,13 +42,25 @@ const std::vector<CommandHelp>& commands() {
          "    --lang FILE      language file for the error descriptions\n"},
         {"disasm",
          {kDisasmUsage},
-         "    Disassemble a decimal code list (one byte per line) or a binary file\n"
+         "    Disassemble a decimal code list (one byte per line), a binary file or an\n"
+         "    Intel HEX file (recognised by its ':' records; every checksum is checked)\n"
          "    into source lines (mnemonic TAB operand, comments carried along).\n"
          "    --listing        address listing instead: address, opcode, mnemonic, operand\n"
-         "    --start ADDR     first address of the listing, 0 to 65535\n"},
+         "    --start ADDR     first address of the listing, 0 to 65535; Intel HEX brings\n"
+         "                     its own addresses, and --start is ignored for it\n"
+         "    Intel HEX: each run of bytes is disassembled from its own address; in the\n"
+         "    source a gap between runs is a comment and DB lines of zeros, so the\n"
+         "    source under ORG and the first address (said on standard error) assembles\n"
+         "    every run back to its place.\n"},
         {"sbx encode",
-         {kSbxEncodeUsage},
-         "    BASIC text to a tokenized Shuttlebox image of the model.\n"},
+         {kSbxEncodeUsage, kSbxEncodeCodeUsage},
+         "    BASIC text to a tokenized Shuttlebox image of the model, or machine code to\n"
+         "    a machine-code image. An Intel HEX file (recognised by its ':' records) is\n"
+         "    machine code loaded at its first address; gaps between its records become\n"
+         "    zero bytes (a message says where).\n"
+         "    --code ADDR      the file is machine code loaded at ADDR: a binary file or a\n"
+         "                     decimal code list (one value 0 to 255 a line)\n"
+         "    --model M        the model named in the image's header\n"},
         {"sbx decode",
          {kSbxDecodeUsage},
          "    Shuttlebox image to BASIC text, or machine code to a decimal code list\n"

@@ -5,6 +5,7 @@
 #include "basic_data.h"
 #include "cli_support.h"
 #include "disasm/disassembler.h"
+#include "disasm_command.h"
 #include "number_option.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
@@ -16,11 +17,116 @@ namespace kx::cli {
 
 const char* const kSbxEncodeUsage =
     "kestrelix-cli sbx encode [--model M] [--data DIR] -o FILE.sbx FILE.bas";
+const char* const kSbxEncodeCodeUsage =
+    "kestrelix-cli sbx encode [--code ADDR] [--model M] -o FILE.sbx FILE.hex|CODE";
 const char* const kSbxDecodeUsage =
     "kestrelix-cli sbx decode [--basic M | --code ADDR [--model M]] [--disassemble] "
     "[--data DIR] [-o FILE] FILE.sbx";
 
 namespace {
+
+// Text, not machine code: no byte the image probe takes for binary and no
+// control character besides tabs and line ends.
+bool readsAsText(std::string_view bytes) {
+    if (looksBinary(bytes)) {
+        return false;
+    }
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 && c != '\t' && c != '\r' && c != '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A decimal code list, one byte value (0 to 255) a line; blank lines are
+// skipped. Anything else is refused with its line rather than guessed at,
+// since the image goes into the machine's memory as it is.
+std::vector<std::uint8_t> codeListBytes(const std::string& name, std::string_view text) {
+    std::vector<std::uint8_t> code;
+    std::size_t number = 0;
+    for (std::string_view line : splitLineViews(text)) {
+        ++number;
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos) {
+            continue;
+        }
+        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+        unsigned value = 0;
+        bool ok = line.size() <= 3;
+        for (const char c : line) {
+            ok = ok && c >= '0' && c <= '9';
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (!ok || value > 255) {
+            throw InputError{inputName(name) + ": line " + std::to_string(number) +
+                             " is no byte value: a code list holds one number from 0 to 255 "
+                             "a line"};
+        }
+        code.push_back(static_cast<std::uint8_t>(value));
+    }
+    return code;
+}
+
+// An Intel HEX file as one run of code from its first address; the gaps
+// between its records become zero bytes, as the image has one start and
+// one length.
+std::vector<std::uint8_t> joinedSegments(const std::string& name,
+                                         const std::vector<HexSegment>& segments) {
+    const std::uint32_t start = segments.front().address;
+    const std::uint32_t end =
+        segments.back().address + static_cast<std::uint32_t>(segments.back().bytes.size());
+    std::vector<std::uint8_t> code(end - start, 0);
+    std::size_t held = 0;
+    for (const HexSegment& segment : segments) {
+        std::copy(segment.bytes.begin(), segment.bytes.end(),
+                  code.begin() + (segment.address - start));
+        held += segment.bytes.size();
+    }
+    if (held != code.size()) {
+        printMessage("kestrelix-cli: " + inputName(name) + " has gaps between its records: " +
+                     std::to_string(code.size() - held) + " of the " + std::to_string(code.size()) +
+                     " bytes from " + std::to_string(start) + " to " + std::to_string(end - 1) +
+                     " are not in it and are 0 in the image");
+    }
+    return code;
+}
+
+// A machine-code image of a code file: Intel HEX at its own address, or
+// a binary file or decimal code list loaded at --code ADDR.
+int encodeCode(const std::string& name, const std::string& bytes, const ModelProfile& model,
+               const std::optional<std::uint16_t>& address, Output& out) {
+    std::vector<std::uint8_t> code;
+    std::uint16_t start = 0;
+    if (isIntelHex(bytes)) {
+        const std::vector<HexSegment> segments = intelHexSegments(name, bytes);
+        start = static_cast<std::uint16_t>(segments.front().address);
+        if (address && *address != start) {
+            printMessage("kestrelix-cli: " + inputName(name) + " is Intel HEX and loads at " +
+                         std::to_string(start) + "; --code is ignored");
+        }
+        code = joinedSegments(name, segments);
+    } else if (readsAsText(bytes)) {
+        code = codeListBytes(name, bytes);
+        start = *address;
+    } else {
+        code.assign(bytes.begin(), bytes.end());
+        start = *address;
+    }
+    if (code.empty()) {
+        throw InputError{inputName(name) + " holds no code: there is nothing to put in an image"};
+    }
+    // The header holds the length in 16 bits, and the code must fit below
+    // the top of the 64 KB memory.
+    if (code.size() > 0xFFFF || std::size_t{start} + code.size() > kIntelHexAddressLimit) {
+        throw InputError{inputName(name) + ": " + std::to_string(code.size()) +
+                         " bytes from address " + std::to_string(start) +
+                         " run past address 65535, the top of a pocket computer's memory"};
+    }
+    out.write(writeCodeImage(model, start, code));
+    return kExitOk;
+}
 
 int encode(std::vector<std::string> args) {
     Arguments arguments(std::move(args));
@@ -28,19 +134,32 @@ int encode(std::vector<std::string> args) {
         modelNamed(arguments.option("--model").value_or(std::string(kDefaultModel)));
     const std::optional<std::string> dataOption = arguments.option("--data");
     const std::optional<std::string> output = arguments.option("--output", "-o");
+    const std::optional<std::string> codeText = arguments.option("--code");
     const std::vector<std::string> operands = arguments.operands();
     if (operands.size() != 1) {
-        throw UsageError{operands.empty() ? "no BASIC file given"
-                                          : "more than one BASIC file given"};
+        throw UsageError{operands.empty() ? "no BASIC or code file given"
+                                          : "more than one input file given"};
     }
     if (!output) {
         throw UsageError{"the image is binary: name the file to write with -o"};
     }
+    std::optional<std::uint16_t> address;
+    if (codeText) {
+        address = static_cast<std::uint16_t>(readNumberOption("--code", *codeText, 0, 65535));
+    }
     const std::string& name = operands[0];
     Output out(output, name);
+    if (address) {
+        return encodeCode(name, readInput(name, kMaxTextBytes, "a code list of 64 KB holds"), model,
+                          address, out);
+    }
+    const std::string text = readText(name, "sbx decode makes text of an image", true);
+    // Intel HEX says itself that it holds machine code, and where it loads.
+    if (isIntelHex(text)) {
+        return encodeCode(name, text, model, std::nullopt, out);
+    }
     const CommandTables tables = loadCommandTables(dataOption, model);
-    const std::vector<std::string> lines =
-        splitLines(readText(name, "sbx decode makes text of an image", true));
+    const std::vector<std::string> lines = splitLines(text);
 
     // The program stores a text as a BASIC image only when it starts with a
     // numbered line; anything else would become an image of nonsense.

@@ -1,5 +1,6 @@
 // Kestrelix: the development environment for Sharp pocket computers.
 
+#include "app/icons.h"
 #include "app/program_dir.h"
 #include "app/settings.h"
 #include "app/text_bridge.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrelix"));
     QApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
+    QApplication::setWindowIcon(kx::applicationIcon());
     // Ties the windows to kestrelix.desktop (its icon and name on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("kestrelix"));
 

@@ -1,5 +1,6 @@
 #include "tape/tape_text.h"
 
+#include "text/ascii.h"
 #include "text/lines.h"
 
 #include <array>
@@ -61,19 +62,6 @@ template <typename Number> std::optional<Number> parseNumber(std::string_view wo
         return std::nullopt;
     }
     return value;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 // Reads the text line by line; the first error stops it.
@@ -197,8 +185,8 @@ private:
         }
         std::vector<TapeByte>& bytes = stream_->segments.back().bytes;
         for (const std::string_view word : w) {
-            const int high = word.size() == 2 ? hexValue(word[0]) : -1;
-            const int low = word.size() == 2 ? hexValue(word[1]) : -1;
+            const int high = word.size() == 2 ? hexDigitValue(word[0]) : -1;
+            const int low = word.size() == 2 ? hexDigitValue(word[1]) : -1;
             if (high < 0 || low < 0) {
                 return error("\"" + std::string(word.substr(0, 20)) +
                              "\" is not a byte of two hex digits.");

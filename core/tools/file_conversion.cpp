@@ -1,5 +1,6 @@
 #include "tools/file_conversion.h"
 
+#include "text/ascii.h"
 #include "text/lines.h"
 #include "text/number_literal.h"
 #include "tools/number_converter.h"
@@ -14,28 +15,7 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
+std::string_view trimmed(std::string_view text) { return trimmedBy(text, isBlank); }
 
 // A line read by one of the list readers: its value, or why it is none.
 struct LineValue {
@@ -95,7 +75,7 @@ LineValue wholeHexadecimal(std::string_view line) {
     }
     std::int64_t value = 0;
     for (const char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0) {
             return {std::nullopt, "it is no hexadecimal number"};
         }

@@ -133,14 +133,44 @@ std::string graphicFileText(const GraphicBytes& bytes) {
     return text;
 }
 
+std::string graphicFileReason(const GraphicFileResult& result, bool german) {
+    switch (result.problem) {
+    case GraphicFileProblem::None:
+        return {};
+    case GraphicFileProblem::EndsEarly:
+        return german ? "die Datei endet hier; eine Grafikdatei hat 64 Zeilen"
+                      : "the file ends here; a graphics file holds 64 lines";
+    case GraphicFileProblem::EmptyLine:
+        return german ? "die Zeile ist leer; jede Zeile enth\xE4lt eine Dezimalzahl"
+                      : "the line is empty; each line holds one decimal number";
+    case GraphicFileProblem::NotInteger:
+        return "\"" + result.found +
+               (german ? "\" ist keine ganze Dezimalzahl" : "\" is no decimal integer");
+    case GraphicFileProblem::TooLarge:
+        return german ? "die Zahl ist zu gro\xDF" : "the number is too large";
+    }
+    return {};
+}
+
+namespace {
+
+GraphicFileResult failed(int line, GraphicFileProblem problem, std::string_view found = {}) {
+    GraphicFileResult result;
+    result.line = line;
+    result.problem = problem;
+    result.found = std::string(found.substr(0, 40));
+    result.reason = graphicFileReason(result, false);
+    return result;
+}
+
+} // namespace
+
 GraphicFileResult parseGraphicFile(std::string_view text) {
     GraphicFileResult result;
     std::size_t start = 0;
     for (int line = 1; line <= kGraphicColumns; ++line) {
         if (start >= text.size()) {
-            result.line = line;
-            result.reason = "the file ends here; a graphics file holds 64 lines";
-            return result;
+            return failed(line, GraphicFileProblem::EndsEarly);
         }
         std::size_t end = text.find('\n', start);
         const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
@@ -161,17 +191,11 @@ GraphicFileResult parseGraphicFile(std::string_view text) {
             result.bytes[static_cast<std::size_t>(line - 1)] = low;
             break;
         case IntegerRead::Empty:
-            result.line = line;
-            result.reason = "the line is empty; each line holds one decimal number";
-            return result;
+            return failed(line, GraphicFileProblem::EmptyLine);
         case IntegerRead::NotInteger:
-            result.line = line;
-            result.reason = "\"" + std::string(content.substr(0, 40)) + "\" is no decimal integer";
-            return result;
+            return failed(line, GraphicFileProblem::NotInteger, content);
         case IntegerRead::OutOfRange:
-            result.line = line;
-            result.reason = "the number is too large";
-            return result;
+            return failed(line, GraphicFileProblem::TooLarge);
         }
         start = next;
     }

@@ -34,12 +34,20 @@ std::string graphicFileText(const GraphicBytes& bytes);
 // integer each, with generous room for blanks.
 inline constexpr std::size_t kMaxGraphicFileBytes = std::size_t{64} << 10;
 
+// Why a graphics file's line cannot be used.
+enum class GraphicFileProblem { None, EndsEarly, EmptyLine, NotInteger, TooLarge };
+
 struct GraphicFileResult {
     bool ok = false;
-    int line = 0;       // the line (from 1) that stopped reading, when not ok
-    std::string reason; // why that line cannot be used, when not ok
+    int line = 0; // the line (from 1) that stopped reading, when not ok
+    GraphicFileProblem problem = GraphicFileProblem::None;
+    std::string found;  // the start of the line that is no integer
+    std::string reason; // why that line cannot be used, in English, when not ok
     GraphicBytes bytes{};
 };
+
+// Why the line cannot be used, in German or in English.
+std::string graphicFileReason(const GraphicFileResult& result, bool german);
 
 // Reads a graphics file's text: its first 64 lines as decimal integers, each
 // giving a byte as its low 8 bits. A file with fewer lines, or with a line that

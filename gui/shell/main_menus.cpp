@@ -1,6 +1,7 @@
 // The main window's menus and tool bar: every command's entry, short-cut,
 // hint and icon, wired to the subsystem that carries it out.
 
+#include "app/icons.h"
 #include "app/text_bridge.h"
 #include "app/window_placement.h"
 #include "assembler/assembler_commands.h"
@@ -24,9 +25,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenuBar>
-#include <QPainter>
 #include <QShortcut>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -37,22 +36,6 @@ namespace {
 QString hintFor(const QString& caption, const QString& shortcutText) {
     const QString plain = withoutAmpersands(caption);
     return shortcutText.isEmpty() ? plain : plain + QStringLiteral(" - ") + shortcutText;
-}
-
-// A small drawn icon for commands the desktop theme has no picture for.
-QIcon glyphIcon(const QString& glyph, const QColor& color) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 2 ? 9 : 13);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -395,17 +378,26 @@ void TForm1::buildToolBar() {
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setMovable(false);
     bar->setIconSize(QSize(22, 22));
-    QStyle* style = this->style();
-    action(QStringLiteral("Neu1"))->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    action(QStringLiteral("Oeffnen1"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    action(QStringLiteral("Speichern1"))->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
-    action(QStringLiteral("Sprache1"))->setIcon(glyphIcon(QStringLiteral("Aa"), QColor(0, 0, 128)));
-    editing_->printAction()->setIcon(glyphIcon(QStringLiteral("Dr"), QColor(60, 60, 60)));
-    editing_->fontAction()->setIcon(glyphIcon(QStringLiteral("F"), QColor(128, 0, 0)));
-    action(QStringLiteral("Rckgngig1"))->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
-    action(QStringLiteral("InsFensterassemblieren1"))
-        ->setIcon(glyphIcon(QStringLiteral("ASM"), QColor(0, 110, 0)));
-    action(QStringLiteral("Hilfe1"))->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    const std::pair<const char*, CommandIcon> standard[] = {
+        {"Neu1", CommandIcon::NewFile},
+        {"Oeffnen1", CommandIcon::OpenFile},
+        {"Speichern1", CommandIcon::SaveFile},
+        {"Sprache1", CommandIcon::Language},
+        {"Rckgngig1", CommandIcon::Undo},
+        {"Suchen2", CommandIcon::Find},
+        {"Ersetzen1", CommandIcon::Replace},
+        {"InsFensterassemblieren1", CommandIcon::Assemble},
+        {"Disassemblieren1", CommandIcon::DisassembleListing},
+        {"InsFensterdisassemblieren1", CommandIcon::DisassembleIntoEditor},
+        {"BasicRENUM1", CommandIcon::Renumber},
+        {"Makros1", CommandIcon::Macros},
+        {"Hilfe1", CommandIcon::Help},
+    };
+    for (const auto& [name, icon] : standard) {
+        action(QString::fromLatin1(name))->setIcon(commandIcon(icon));
+    }
+    editing_->printAction()->setIcon(commandIcon(CommandIcon::Print));
+    editing_->fontAction()->setIcon(commandIcon(CommandIcon::Font));
 
     bar->addAction(action(QStringLiteral("Neu1")));
     bar->addAction(action(QStringLiteral("Oeffnen1")));
@@ -415,9 +407,6 @@ void TForm1::buildToolBar() {
     bar->addAction(editing_->fontAction());
     bar->addAction(action(QStringLiteral("Sprache1")));
     bar->addSeparator();
-    action(QStringLiteral("Suchen2"))->setIcon(glyphIcon(QStringLiteral("?"), QColor(0, 0, 128)));
-    action(QStringLiteral("Ersetzen1"))
-        ->setIcon(glyphIcon(QStringLiteral("a\u2192b"), QColor(0, 0, 128)));
     bar->addAction(action(QStringLiteral("Suchen2")));
     bar->addAction(action(QStringLiteral("Ersetzen1")));
     bar->addAction(action(QStringLiteral("Rckgngig1")));
@@ -429,32 +418,20 @@ void TForm1::buildToolBar() {
     assemble->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addWidget(assemble);
     bar->addSeparator();
-    action(QStringLiteral("InsFensterdisassemblieren1"))
-        ->setIcon(glyphIcon(QStringLiteral("F8"), QColor(128, 0, 128)));
-    action(QStringLiteral("Disassemblieren1"))
-        ->setIcon(glyphIcon(QStringLiteral("F7"), QColor(128, 0, 128)));
     bar->addAction(action(QStringLiteral("InsFensterdisassemblieren1")));
     bar->addAction(action(QStringLiteral("Disassemblieren1")));
     bar->addSeparator();
     if (auto* converters = findChild<ConverterCommands*>()) {
         converters->addToolButtons(bar);
-        const std::pair<const char*, const char*> glyphs[] = {
-            {"BtnHexDezBin", "DHB"}, {"BtnDezBCD", "BCD"}, {"BtnASCIIByte", "A/B"}};
-        for (const auto& [name, glyph] : glyphs) {
-            action(QString::fromLatin1(name))
-                ->setIcon(glyphIcon(QString::fromLatin1(glyph), QColor(0, 90, 160)));
-        }
         bar->addSeparator();
     }
     // The button's hint is shorter than the menu entry's caption.
-    auto* renum = new QAction(glyphIcon(QStringLiteral("RN"), QColor(0, 0, 128)),
-                              QStringLiteral("Renum"), this);
+    auto* renum = new QAction(commandIcon(CommandIcon::Renumber), QStringLiteral("Renum"), this);
     renum->setObjectName(QStringLiteral("BtnRenum"));
     renum->setToolTip(QStringLiteral("Renum - F12"));
     renum->setStatusTip(renum->toolTip());
     connect(renum, &QAction::triggered, basic_, &BasicCommands::BasicRENUM1Click);
     bar->addAction(renum);
-    action(QStringLiteral("Makros1"))->setIcon(glyphIcon(QStringLiteral("M"), QColor(0, 0, 128)));
     bar->addAction(action(QStringLiteral("Makros1")));
     bar->addSeparator();
     // The transfer buttons have hints of their own ("Fenster empfangen -
@@ -464,17 +441,20 @@ void TForm1::buildToolBar() {
         const char* hint;
         const char* shortcutText;
         const char* twin;
-        const char* glyph;
+        CommandIcon icon;
         bool separatorBefore;
     };
     const TransferButton buttons[] = {
-        {"BtnDateisenden", "Datei senden", "", "Dateisenden1", "D\u2192", false},
-        {"BtnDateiempfangen", "Datei empfangen", "", "Dateiempfangen2", "D\u2190", false},
-        {"BtnFenstersenden", "Fenster senden", "F4", "Fenstersenden1", "F\u2192", false},
-        {"BtnFensterempfangen", "Fenster empfangen", "F5", "Insfensterempfangen1", "F\u2190",
+        {"BtnDateisenden", "Datei senden", "", "Dateisenden1", CommandIcon::SendFile, false},
+        {"BtnDateiempfangen", "Datei empfangen", "", "Dateiempfangen2", CommandIcon::ReceiveFile,
          false},
-        {"BtnEinstellungen", "Einstellungen", "F11", "Einstellungen1", "\u2699", true},
-        {"BtnTest", "Test", "", "Test1", "T", false},
+        {"BtnFenstersenden", "Fenster senden", "F4", "Fenstersenden1", CommandIcon::SendWindow,
+         false},
+        {"BtnFensterempfangen", "Fenster empfangen", "F5", "Insfensterempfangen1",
+         CommandIcon::ReceiveWindow, false},
+        {"BtnEinstellungen", "Einstellungen", "F11", "Einstellungen1", CommandIcon::SerialSettings,
+         true},
+        {"BtnTest", "Test", "", "Test1", CommandIcon::TransferTest, false},
     };
     for (const TransferButton& button : buttons) {
         if (button.separatorBefore) {
@@ -483,8 +463,10 @@ void TForm1::buildToolBar() {
         const QString shortcutText = QString::fromUtf8(button.shortcutText);
         auto* entry = addCommand(nullptr, QString::fromLatin1(button.name),
                                  QString::fromUtf8(button.hint), {}, shortcutText);
-        entry->setIcon(glyphIcon(QString::fromUtf8(button.glyph), QColor(0, 100, 100)));
+        // The menu entry shows the same picture as its button.
         QAction* twin = action(QString::fromLatin1(button.twin));
+        entry->setIcon(commandIcon(button.icon));
+        twin->setIcon(entry->icon());
         connect(entry, &QAction::triggered, twin, &QAction::trigger);
         bar->addAction(entry);
     }

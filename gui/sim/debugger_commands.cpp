@@ -1,5 +1,6 @@
 #include "sim/debugger_commands.h"
 
+#include "app/icons.h"
 #include "app/status_bar.h"
 #include "app/text_bridge.h"
 #include "app/workbench.h"
@@ -13,8 +14,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPainter>
-#include <QStyle>
 #include <algorithm>
 #include <array>
 
@@ -54,31 +53,19 @@ const std::array<Entry, 8> kEntries = {{
      "Strg+Umschalt+F9", "Ctrl+Shift+F9", &DebuggerCommands::Zuruecksetzen1Click, true},
 }};
 
-QIcon breakpointIcon() {
-    QPixmap pixmap(18, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0xc8, 0x1e, 0x1e));
-    painter.setPen(QColor(0x80, 0x10, 0x10));
-    painter.drawEllipse(QRectF(3.5, 3.5, 11, 11));
-    return QIcon(pixmap);
-}
-
-QIcon entryIcon(const QString& name, QStyle* style) {
-    if (name == QLatin1String("Haltepunkt1")) {
-        return breakpointIcon();
-    }
-    const std::array<std::pair<const char*, QStyle::StandardPixmap>, 6> icons = {
-        {{"Ausfuehren1", QStyle::SP_MediaPlay},
-         {"Anhalten1", QStyle::SP_MediaPause},
-         {"Einzelschritt1", QStyle::SP_ArrowDown},
-         {"Prozedurschritt1", QStyle::SP_ArrowForward},
-         {"BiszurSchreibmarke1", QStyle::SP_MediaSeekForward},
-         {"Zuruecksetzen1", QStyle::SP_BrowserReload}}};
-    for (const auto& [entry, pixmap] : icons) {
+QIcon entryIcon(const QString& name) {
+    const std::array<std::pair<const char*, CommandIcon>, 8> icons = {
+        {{"Debuggerfenster1", CommandIcon::Debugger},
+         {"Ausfuehren1", CommandIcon::Run},
+         {"Anhalten1", CommandIcon::Pause},
+         {"Einzelschritt1", CommandIcon::Step},
+         {"Prozedurschritt1", CommandIcon::StepOver},
+         {"BiszurSchreibmarke1", CommandIcon::RunToCaret},
+         {"Haltepunkt1", CommandIcon::Breakpoint},
+         {"Zuruecksetzen1", CommandIcon::Reset}}};
+    for (const auto& [entry, icon] : icons) {
         if (name == QLatin1String(entry)) {
-            return style->standardIcon(pixmap);
+            return commandIcon(icon);
         }
     }
     return {};
@@ -101,7 +88,7 @@ DebuggerCommands::DebuggerCommands(Workbench& form) : QObject(&form.window()), f
         action->setObjectName(QString::fromLatin1(entry.name));
         action->setShortcut(QKeySequence(entry.key));
         action->setProperty("shortcutText", QString::fromUtf8(entry.keyGerman));
-        action->setIcon(entryIcon(action->objectName(), form.window().style()));
+        action->setIcon(entryIcon(action->objectName()));
         const auto handler = entry.handler;
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         actions_ << action;

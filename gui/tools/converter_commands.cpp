@@ -1,5 +1,6 @@
 #include "tools/converter_commands.h"
 
+#include "app/icons.h"
 #include "app/language_file.h"
 #include "app/text_bridge.h"
 #include "app/workbench.h"
@@ -108,11 +109,14 @@ void ConverterCommands::addExtrasEntries(QMenu* extras) {
 
 void ConverterCommands::addToolButtons(QToolBar* bar) {
     QAction* twins[] = {dhbAction_, bcdAction_, ascAction_};
-    const char* glyphs[] = {"DHB", "BCD", "A/B"};
+    const CommandIcon icons[] = {CommandIcon::ConvertNumbers, CommandIcon::ConvertBcd,
+                                 CommandIcon::ConvertAscii};
     for (std::size_t k = 0; k < std::size(kButtons); ++k) {
         auto* button = new QAction(QString::fromUtf8(kButtons[k].caption), &form_.window());
         button->setObjectName(QString::fromLatin1(kButtons[k].name));
-        button->setIconText(QString::fromLatin1(glyphs[k]));
+        button->setIcon(commandIcon(icons[k]));
+        // The menu entry shows the same picture as its button.
+        twins[k]->setIcon(button->icon());
         setHint(button, QString::fromUtf8(kButtons[k].caption));
         connect(button, &QAction::triggered, twins[k], &QAction::trigger);
         bar->addAction(button);

@@ -217,7 +217,7 @@ void TGrafikd::loadFile() {
         prompter_.message(say(QStringLiteral("%1, Zeile %2: %3"), QStringLiteral("%1, line %2: %3"))
                               .arg(*name)
                               .arg(file.line)
-                              .arg(fromCp1252(file.reason)),
+                              .arg(fromCp1252(graphicFileReason(file, texts_.german))),
                           withoutAmpersands(texts_.caption), Prompter::Icon::Error,
                           Prompter::Buttons::Ok);
         return;

@@ -179,6 +179,27 @@ TEST(GraphicDesigner, FileReadingNamesTheLineAndWhy) {
     }
 }
 
+// The designer's window speaks the interface language: every reason the
+// reader gives has a German text, and the offending text stays in it.
+TEST(GraphicDesigner, FileReasonsInBothLanguages) {
+    std::string badLine2 = lines(64);
+    badLine2.replace(badLine2.find("1\r\n"), 1, "x1");
+    const std::array<std::pair<std::string, std::string>, 4> cases{{
+        {lines(5), "endet hier"},
+        {"\r\n" + lines(63), "leer"},
+        {badLine2, "\"x1\" ist keine"},
+        {"99999999999\r\n" + lines(63), "zu gro\xDF"},
+    }};
+    for (const auto& [text, germanPart] : cases) {
+        SCOPED_TRACE(germanPart);
+        const kx::GraphicFileResult got = kx::parseGraphicFile(text);
+        ASSERT_FALSE(got.ok);
+        EXPECT_EQ(kx::graphicFileReason(got, false), got.reason);
+        EXPECT_NE(kx::graphicFileReason(got, true).find(germanPart), std::string::npos)
+            << kx::graphicFileReason(got, true);
+    }
+}
+
 TEST(GraphicDesigner, FileValuesKeepTheirLowBits) {
     std::string text = "300\r\n-1\r\n  5\r\n6  \r\n" + lines(60);
     const kx::GraphicFileResult got = kx::parseGraphicFile(text);

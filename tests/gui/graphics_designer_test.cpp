@@ -192,7 +192,7 @@ TEST_F(GraphicsDesignerTest, ABadFileSaysLineAndReasonAndChangesNothing) {
     }
     QByteArray badLine;
     for (int i = 0; i < 64; ++i) {
-        badLine += (i == 4 ? QByteArray("zwölf") : QByteArray::number(i)) + "\r\n";
+        badLine += (i == 4 ? QByteArray("zw\xF6lf") : QByteArray::number(i)) + "\r\n";
     }
     struct Case {
         const char* name;
@@ -200,8 +200,8 @@ TEST_F(GraphicsDesignerTest, ABadFileSaysLineAndReasonAndChangesNothing) {
         QString says;
     };
     const std::array<Case, 2> cases{{
-        {"short", shortFile, QStringLiteral("Zeile 11")},
-        {"not a number", badLine, QStringLiteral("Zeile 5")},
+        {"short", shortFile, QStringLiteral("Zeile 11: die Datei endet hier")},
+        {"not a number", badLine, QStringLiteral("Zeile 5: \"zwölf\" ist keine ganze")},
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
