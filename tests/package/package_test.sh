@@ -88,13 +88,9 @@ if [[ $gui == 1 ]]; then
         /usr/share/man/man1/kestrelix.1.gz
         /usr/share/man/man1/kestrelix-link.1.gz
     )
-    if [[ -f $source/desktop/icons/kestrelix.svg ]]; then
-        expected+=(/usr/share/icons/hicolor/scalable/apps/kestrelix.svg)
-    fi
+    expected+=(/usr/share/icons/hicolor/scalable/apps/kestrelix.svg)
     for size in 16 24 32 48 64 128 256; do
-        if [[ -f $source/desktop/icons/hicolor/${size}x${size}/apps/kestrelix.png ]]; then
-            expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/kestrelix.png")
-        fi
+        expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/kestrelix.png")
     done
 fi
 for file in "${expected[@]}"; do
