@@ -261,7 +261,6 @@ std::filesystem::path executableDir() {
     return std::filesystem::current_path(ec);
 }
 
-
 void removeTemporaryFileOnInterrupt() {
 #ifdef SIGHUP
     constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -278,6 +277,10 @@ void removeTemporaryFileOnInterrupt() {
 
 std::filesystem::path programDir(std::string_view probeFile) {
     return findProgramDir(executableDir(), probeFile);
+}
+
+ProgramPlace programPlace() {
+    return locateProgram(executableDir());
 }
 
 } // namespace kx::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/program_dir.h"
 #include "text/output_file.h"
 
 #include <cstddef>
@@ -108,8 +109,12 @@ void writeStandardOutput(std::string_view bytes);
 // before the program ends as the signal says.
 void removeTemporaryFileOnInterrupt();
 
-// The folder the data files are read from.
+// The folder the data file `probeFile` is read from.
 std::filesystem::path programDir(std::string_view probeFile);
+
+// Where the program's data are and whether it runs as a portable copy, found
+// by the same file the desktop program looks for.
+ProgramPlace programPlace();
 
 // The folder of the running executable (the working folder where the system
 // does not say).

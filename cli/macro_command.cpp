@@ -99,10 +99,11 @@ struct LibrarySource {
 // writable, else in the user's configuration folder), the library of that
 // language in the user's place when it is there, else the shipped one.
 LibrarySource defaultLibrary(bool verbose) {
-    const fs::path exeFolder = executableDir();
-    const fs::path settingsFolder = isWritableFolder(exeFolder) ? exeFolder : userConfigFolder();
+    const ProgramPlace place = programPlace();
+    const bool besideProgram = keepsUserFilesBeside(place);
+    const fs::path settingsFolder = besideProgram ? place.dataDir : userConfigFolder();
     const std::optional<fs::path> settingsFile = settingsFileIn(settingsFolder);
-    const fs::path programDir = findProgramDir(exeFolder, kDefaultLanguage);
+    const fs::path& programDir = place.dataDir;
     const IniFile ini = readSettings(settingsFile);
     const LoadedSettings loaded = loadini(ini, [&](const std::string& name) {
         fs::path language = fs::path(cp1252ToUtf8(name));
@@ -123,8 +124,7 @@ LibrarySource defaultLibrary(bool verbose) {
     }
     const std::string languageName = cp1252ToUtf8(language);
     LibrarySource source;
-    source.place =
-        macroLibraryPlace(programDir, isWritableFolder(programDir), userDataFolder(), languageName);
+    source.place = macroLibraryPlace(programDir, besideProgram, userDataFolder(), languageName);
     std::error_code ec;
     const bool own = fs::exists(fs::symlink_status(source.place.file, ec));
     if (!own && !fs::exists(source.place.shipped, ec)) {
@@ -159,7 +159,7 @@ LibrarySource chosenLibrary(const std::optional<std::string>& option, bool verbo
     source.file = *option;
     // Register files beside the named library come first, then the program's.
     source.place.file = source.file;
-    source.place.shippedFolder = programDir(kDefaultLanguage) / kMacroFolderName;
+    source.place.shippedFolder = programPlace().dataDir / kMacroFolderName;
     source.place.shipped = source.place.shippedFolder / source.file.filename();
     if (verbose) {
         printMessage("kestrelix-cli: macro library " + shownPath(source.file));

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTimer>
 #include <cstdio>
 
@@ -19,12 +20,21 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kestrelix"));
     QApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
     QApplication::setWindowIcon(kx::applicationIcon());
+    // Ties the windows to kestrelix.desktop (its icon and name on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrelix"));
 
     const QString executableFolder = QCoreApplication::applicationDirPath();
     kx::StartupOptions options;
-    options.programDir = kx::findProgramDir(kx::toPath(executableFolder), "Deutsch.lng");
-    options.settingsFile = kx::settingsFileLocation(executableFolder);
+    const kx::ProgramPlace place = kx::locateProgram(kx::toPath(executableFolder));
+    options.programDir = place.dataDir;
+    options.portable = place.portable;
+    options.settingsFile = kx::settingsFileLocation(place);
     options.arguments = QCoreApplication::arguments().mid(1);
+    // Each further file the file manager passes gets a window of its own: the
+    // program is started again with that file alone, without a shell.
+    options.openInNewWindow = [](const QString& file) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {file});
+    };
 
     kx::TForm1 window(std::move(options));
     window.show();

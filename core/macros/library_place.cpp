@@ -5,15 +5,14 @@
 
 namespace kx {
 
-MacroLibraryPlace macroLibraryPlace(const std::filesystem::path& programDir,
-                                    bool programDirWritable,
+MacroLibraryPlace macroLibraryPlace(const std::filesystem::path& programDir, bool besideProgram,
                                     const std::filesystem::path& userDataDir,
                                     std::string_view languageFile) {
     const std::string name = macroLibraryFileName(languageFile);
     MacroLibraryPlace place;
     place.shippedFolder = programDir / kMacroFolderName;
     place.shipped = place.shippedFolder / name;
-    place.file = programDirWritable ? place.shipped : userDataDir / kMacroFolderName / name;
+    place.file = besideProgram ? place.shipped : userDataDir / kMacroFolderName / name;
     return place;
 }
 

@@ -7,9 +7,11 @@
 
 namespace kx {
 
-// Where the macro library of a language lives. Beside the program when its
-// folder is writable (a portable copy), else in the user's data folder, so
-// an update of the program never replaces a user's own macros.
+// Where the macro library of a language lives. Beside the program in a
+// portable copy whose folder is writable, else in the user's data folder, so
+// an update of the program never replaces a user's own macros. An installed
+// program is never a portable copy, even where its folders are writable (run
+// by root): `besideProgram` is keepsUserFilesBeside() of the program's place.
 struct MacroLibraryPlace {
     std::filesystem::path file;          // the library read and written
     std::filesystem::path shipped;       // the library that comes with the program (may be `file`)
@@ -18,8 +20,7 @@ struct MacroLibraryPlace {
 
 inline constexpr std::string_view kMacroFolderName = "Makros";
 
-MacroLibraryPlace macroLibraryPlace(const std::filesystem::path& programDir,
-                                    bool programDirWritable,
+MacroLibraryPlace macroLibraryPlace(const std::filesystem::path& programDir, bool besideProgram,
                                     const std::filesystem::path& userDataDir,
                                     std::string_view languageFile);
 

@@ -2,6 +2,7 @@
 
 #include "app/language_file.h"
 #include "app/loading_window.h"
+#include "app/program_dir.h"
 #include "app/text_bridge.h"
 #include "app/user_folders.h"
 #include "app/workbench.h"
@@ -52,7 +53,8 @@ MacroCommands::MacroCommands(Workbench& form) : QObject(&form.window()), form_(f
 
 MacroLibraryPlace MacroCommands::libraryPlace() const {
     const ProgramState& state = form_.state();
-    return macroLibraryPlace(state.ProgramDir, isWritableFolder(state.ProgramDir),
+    return macroLibraryPlace(state.ProgramDir,
+                             keepsUserFilesBeside({state.ProgramDir, state.PortableCopy}),
                              ideUserDataFolder(), cp1252ToUtf8(state.LanguageFile));
 }
 

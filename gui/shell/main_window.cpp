@@ -83,6 +83,7 @@ TForm1::TForm1(StartupOptions options) : options_(std::move(options)) {
         prompter_ = ownPrompter_.get();
     }
     state_.ProgramDir = options_.programDir;
+    state_.PortableCopy = options_.portable;
     state_.SettingsFile = options_.settingsFile;
     openFilter_ = QStringLiteral(
         "Assembler Dateien (*.asm)|*.asm|Pocket Computer Assembler (*.pca)|*.pca|Basic Dateien "

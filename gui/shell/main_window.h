@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -27,9 +28,14 @@ class TransferCommands;
 // What the program was started with.
 struct StartupOptions {
     std::filesystem::path programDir;   // where the data files are
+    bool portable = true;               // programDir is the executable's own folder
     std::filesystem::path settingsFile; // Kestrelix.ini
     QStringList arguments;              // command-line arguments after the program name
     Prompter* prompter = nullptr;       // none: the desktop's dialogs
+    // Opens one further file given at start in a Kestrelix window of its own
+    // (the program starts itself again); false when that failed. Unset, no
+    // further window is opened.
+    std::function<bool(const QString& file)> openInNewWindow;
     bool showLoadingWindow = true;
 };
 

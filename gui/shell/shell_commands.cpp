@@ -16,10 +16,11 @@
 #include "shell/help_window.h"
 #include "shell/info_window.h"
 #include "shell/main_window.h"
+#include "shell/startup_files.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
-#include "tools/music_designer_window.h"
 #include "tools/converter_commands.h"
+#include "tools/music_designer_window.h"
 #include "transfer/params_dialog.h"
 #include "transfer/transfer_commands.h"
 
@@ -125,22 +126,30 @@ void TForm1::startUp() {
     loading_->step(60, QStringLiteral("Loading language"));
     ladespr(QString::fromStdString(state_.LanguageFile));
 
-    if (!options_.arguments.isEmpty() && !QFileInfo::exists(options_.arguments.front())) {
+    const StartupFiles files = sortStartupFiles(options_.arguments);
+    if (!files.missing.isEmpty()) {
         // Said, so that a mistyped name is not taken for an empty program.
-        prompter_->message((germanTexts() ? QStringLiteral("Die Datei wurde nicht gefunden:\n%1")
-                                          : QStringLiteral("The file was not found:\n%1"))
-                               .arg(QDir::toNativeSeparators(
-                                   QFileInfo(options_.arguments.front()).absoluteFilePath())),
+        prompter_->message(missingFilesMessage(files.missing, germanTexts()),
                            fromCp1252(state_.Texts.ErrorCaption), Prompter::Icon::Error,
                            Prompter::Buttons::Ok);
-    } else if (!options_.arguments.isEmpty()) {
-        // Checkdata reports what is not a readable file (a folder, for one).
-        const QString file = QFileInfo(options_.arguments.front()).absoluteFilePath();
-        if (documents_->Checkdata(file)) {
-            LoadProgressBase = 65;
-            loading_->step(65, QStringLiteral("Loading file given by parameter"));
-            documents_->doload(file);
+    }
+    // Checkdata reports what is not a readable file (a folder, for one).
+    if (!files.first.isEmpty() && documents_->Checkdata(files.first)) {
+        LoadProgressBase = 65;
+        loading_->step(65, QStringLiteral("Loading file given by parameter"));
+        documents_->doload(files.first);
+    }
+    QStringList notStarted;
+    for (const QString& file : files.further) {
+        if (!options_.openInNewWindow || !options_.openInNewWindow(file)) {
+            notStarted.push_back(file);
         }
+    }
+    if (!files.further.isEmpty()) { // after the first file's size, which stays in view
+        const QString shown = SB->panelText(1);
+        const QString hint =
+            furtherFilesHint(files.further.size() - notStarted.size(), notStarted, germanTexts());
+        setStatusHint(shown.isEmpty() ? hint : shown + QStringLiteral("; ") + hint);
     }
 
     LoadProgressBase = 70;
