@@ -157,8 +157,9 @@ const std::vector<CommandHelp>& commands() {
          "    PATH for expand is the names from the top level joined by \"/\".\n"
          "    --library FILE   the library to read; default: the one the desktop program\n"
          "                     opens for its language (Kestrelix.ini beside the program\n"
-         "                     when that folder is writable, else in the user's settings\n"
-         "                     folder; the user's copy of the library, else the shipped one)\n"
+         "                     in a portable copy, one with its data files beside it, whose\n"
+         "                     folder is writable, else in the user's settings folder; the\n"
+         "                     user's copy of the library, else the shipped one)\n"
          "    --verbose        say on standard error which library is read\n"},
         {"macro expand",
          {kMacroExpandUsage},

@@ -56,8 +56,9 @@ const std::array<CommandHelp, 4>& commands() {
 
 std::string linkOptionsText() {
     return "Link options (one not given takes its value from the IDE's settings file\n"
-           "Kestrelix.ini: beside the program when its folder is writable, else in the\n"
-           "user's configuration folder; without that file, the value in brackets):\n"
+           "Kestrelix.ini: beside the program in a portable copy, one with its data files\n"
+           "beside it, whose folder is writable, else in the user's configuration folder;\n"
+           "without that file, the value in brackets):\n"
            "  --port DEV          a device such as /dev/ttyUSB0, or a number 1 to 4 for\n"
            "                      /dev/ttyS0 to /dev/ttyS3 (COM1 to COM4 on Windows) (1)\n"
            "  --baud N            bits per second (1200)\n"

@@ -7,8 +7,42 @@
 #include <random>
 #include <string>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace kx {
 namespace {
+
+// Holds back the signals that end a run while a temporary file is made and
+// registered, so an interrupt never finds a file it does not know to remove.
+class InterruptsHeld {
+public:
+#ifdef _WIN32
+    InterruptsHeld() = default;
+#else
+    InterruptsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&held, signal);
+        }
+        active_ = pthread_sigmask(SIG_BLOCK, &held, &previous_) == 0;
+    }
+    ~InterruptsHeld() {
+        if (active_) {
+            pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        }
+    }
+
+private:
+    sigset_t previous_{};
+    bool active_ = false;
+#endif
+public:
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
 
 std::string lastErrno() {
     return std::strerror(errno);
@@ -127,6 +161,7 @@ FileResult OutputFile::open(const std::filesystem::path& path) {
     if (exists) {
         permissions_ = std::filesystem::status(target_, ec).permissions();
     }
+    const InterruptsHeld held;
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
         temporary_ = temporaryName(target_.parent_path());
         file_ = std::fopen(temporary_.string().c_str(), "wbx");
