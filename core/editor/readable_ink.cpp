@@ -44,6 +44,15 @@ std::uint32_t readableInk(std::uint32_t inkRgb, std::uint32_t groundRgb) {
         contrastRatio(inkRgb, groundRgb) >= kReadableContrast) {
         return inkRgb;
     }
+    // A grey is the plain text colour of light paper: on dark paper its
+    // mirror image is, so black keywords become white ones.
+    const std::uint32_t r = (inkRgb >> 16) & 0xFFu;
+    if (r == ((inkRgb >> 8) & 0xFFu) && r == (inkRgb & 0xFFu)) {
+        inkRgb = 0xFFFFFFu - inkRgb;
+        if (contrastRatio(inkRgb, groundRgb) >= kReadableContrast) {
+            return inkRgb;
+        }
+    }
     // The least lift that reads: contrast grows steadily towards white.
     double low = 0.0;
     double high = 1.0;

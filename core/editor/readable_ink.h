@@ -6,7 +6,8 @@ namespace kx {
 
 // The colour rules were made for the white paper of a light desktop. On the
 // dark ground of a dark desktop theme, black keywords and navy directives
-// vanish; this lifts such an ink towards white, keeping its hue, until it
+// vanish; this turns a grey that does not read into its mirror image (black
+// into white) and lifts a colour towards white, keeping its hue, until it
 // reads (a contrast ratio of 4.5, the common measure for text). On a light
 // ground every ink stays exactly as the rules give it: there the user's own
 // choice of colours holds.

@@ -36,6 +36,10 @@ TColor toTColor(const QColor& color) {
     return rgbToColor(static_cast<std::uint32_t>(color.rgb()) & 0xFFFFFFu);
 }
 
+std::uint32_t toRgb(const QColor& color) {
+    return static_cast<std::uint32_t>(color.rgb()) & 0xFFFFFFu;
+}
+
 QColor fromRgb(std::uint32_t rgb) {
     return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | rgb));
 }
@@ -231,11 +235,7 @@ void TColorMemo::paintRuns(const QRegion& region) {
                 piece.rect =
                     QRectF(std::min(x1, x2), visual.y(), std::abs(x2 - x1), visual.height())
                         .translated(origin);
-                // A marker hides itself on purpose; every other ink must read.
-                piece.color =
-                    fromRgb(run->kind == RunKind::HotSpotMarker
-                                ? run->rgb
-                                : readableInk(run->rgb, colorToRgb(input.backgroundColor)));
+                piece.color = fromRgb(run->rgb);
                 piece.kind = run->kind;
                 piece.key = run->bold;
                 pieces.push_back(piece);
@@ -360,6 +360,11 @@ void TColorMemo::paintBlock(QPainter& painter,
                 if (b.start <= part.start && b.start + b.length >= part.end) {
                     brush = b.format.background();
                 }
+            }
+            // A marker hides itself on purpose; every other ink must read on
+            // the ground it lies on (the editor's, or a marked line's).
+            if (part.kind != RunKind::HotSpotMarker && brush.style() != Qt::NoBrush) {
+                part.color = fromRgb(readableInk(toRgb(part.color), toRgb(brush.color())));
             }
             QTextLayout::FormatRange range;
             range.start = part.start;

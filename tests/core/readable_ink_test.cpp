@@ -44,7 +44,7 @@ TEST(ReadableInk, ADarkGroundLiftsOnlyWhatDoesNotRead) {
         std::uint32_t ground;
     };
     const std::array<Case, 6> cases{{
-        {"black keyword", kBlack, kDarkGrey},
+        {"dark red", 0x400000, kDarkGrey},
         {"navy directive", 0x000080, kDarkGrey},
         {"green comment", 0x008000, kDarkGrey},
         {"red string", 0xFF0000, kDarkGrey},
@@ -70,6 +70,11 @@ TEST(ReadableInk, ADarkGroundLiftsOnlyWhatDoesNotRead) {
             EXPECT_GT(blue(lifted), green(lifted));
         }
     }
+    // Greys are mirrored: black keywords become white ones, not dim grey.
+    EXPECT_EQ(kx::readableInk(kBlack, kDarkGrey), kWhite);
+    EXPECT_EQ(kx::readableInk(0x404040, kDarkGrey), 0xBFBFBFu);
+    const std::uint32_t midGrey = kx::readableInk(0x707070, 0x606060);
+    EXPECT_GE(kx::contrastRatio(midGrey, 0x606060), 4.5);
     // Inks that read already stay as they are.
     for (const std::uint32_t ink : {0xFFFFFFu, 0xC0C0C0u, 0xFFFF00u, 0x00FF00u}) {
         SCOPED_TRACE(ink);

@@ -364,6 +364,44 @@ TEST_F(ColorMemoTest, LineHighlightStaysUnderTheColours) {
     }
 }
 
+// On a dark theme's editor ground the rules' inks, made for white paper, are
+// lifted until they read; on a light line mark inside that editor the
+// rules' own dark inks read, and are kept.
+TEST_F(ColorMemoTest, InksReadOnADarkGroundAndOnALightLineMark) {
+    auto memo = makeMemo(kColourSource);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, QColor(0x2D, 0x2D, 0x2D));
+    palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEC));
+    memo->setPalette(palette);
+    memo->viewport()->setPalette(palette);
+    QApplication::processEvents();
+    const QRect keyword = charsRect(*memo, position(*memo, "LIA"), 3);
+    const QRect directive = charsRect(*memo, position(*memo, "ORG"), 3);
+    const QRect comment = charsRect(*memo, position(*memo, "; load it"), 9);
+    const auto bright = [](QRgb p) { return qGray(p) > 150; };
+    const auto blueInk = [](QRgb p) { return qBlue(p) > 200 && qBlue(p) > qRed(p) + 40; };
+    const auto greenInk = [](QRgb p) { return qGreen(p) > 150 && qGreen(p) > qRed(p) + 40; };
+
+    const QImage dark = shot(*memo);
+    EXPECT_GT(count(dark, keyword, bright), 10);
+    EXPECT_EQ(count(dark, keyword, isChromatic), 0);
+    EXPECT_GT(count(dark, directive, blueInk), 10);
+    EXPECT_EQ(countColor(dark, directive, kBlue), 0);
+    EXPECT_GT(count(dark, comment, greenInk), 10);
+    EXPECT_EQ(countColor(dark, comment, kGreen), 0);
+
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(memo->document()->findBlock(position(*memo, "LIA")));
+    mark.format.setBackground(QColor(0xFF, 0xE9, 0x8C));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    memo->setExtraSelections({mark});
+    QApplication::processEvents();
+    const QImage marked = shot(*memo);
+    EXPECT_GT(count(marked, keyword, isDarkGray), 10);
+    // White ink would show as blue above the mark's own (0x8C).
+    EXPECT_EQ(count(marked, keyword, [](QRgb p) { return qBlue(p) > 0xC0; }), 0);
+}
+
 TEST_F(ColorMemoTest, DisabledEditorShowsNoColours) {
     auto memo = makeMemo(kColourSource);
     memo->setEnabled(false);

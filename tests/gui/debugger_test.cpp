@@ -6,6 +6,7 @@
 #include "app/text_bridge.h"
 #include "basic/model_commands.h"
 #include "editor/color_memo.h"
+#include "editor/readable_ink.h"
 #include "shell_fixture.h"
 #include "sim/debugger_colours.h"
 #include "sim/debugger_commands.h"
@@ -680,6 +681,46 @@ TEST_F(DebuggerTest, MenuAndWindowSpeakEnglishWithTheEnglishLanguage) {
     step();
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("stopped at &8032")))
         << statusText().toStdString();
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+std::uint32_t rgbOf(const QColor& colour) {
+    return static_cast<std::uint32_t>(colour.rgb()) & 0xFFFFFFu;
+}
+
+// Cells and lines are written in the palette's text colour on the debugger's
+// backgrounds; a changed value in its own colour on the plain ground. Both
+// must read in a light and in a dark desktop theme.
+TEST(DebuggerColours, ReadInLightAndDarkThemes) {
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xec));
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    for (const auto& [name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+        SCOPED_TRACE(name);
+        QGuiApplication::setPalette(palette);
+        const std::uint32_t text = rgbOf(palette.color(QPalette::Text));
+        for (const QColor& ground :
+             {kx::currentLineColour(), kx::breakpointLineColour(), kx::pPointerColour(),
+              kx::qPointerColour(), kx::stackPointerColour(), kx::namedCellColour()}) {
+            SCOPED_TRACE(ground.name().toStdString());
+            EXPECT_GE(kx::contrastRatio(text, rgbOf(ground)), 4.5);
+        }
+        EXPECT_GE(kx::contrastRatio(rgbOf(kx::changedValueColour()),
+                                    rgbOf(palette.color(QPalette::Base))),
+                  4.5);
+    }
+    QGuiApplication::setPalette(before);
 }
 
 } // namespace
