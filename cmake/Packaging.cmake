@@ -32,12 +32,12 @@ kestrelix-cli (assembler, disassembler, BASIC images, renumbering and more,
 for scripts and builds) and kestrelix-link (the serial transfer).")
 
 # The libraries the programs link come from dpkg-shlibdeps. Qt loads more at
-# run time, which no linker sees: the platform plugins, the SVG icon engine
-# for the scalable icons. The multimedia backends ship in libqt6multimedia6,
-# which the linked library already brings.
+# run time, which no linker sees: the platform plugins. The SVG icon engine
+# ships in libqt6svg6 and the multimedia backends in libqt6multimedia6, which
+# the linked libraries already bring.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(KX_BUILD_GUI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
   # Wayland sessions run without it through XWayland; the Qt translations
   # only translate Qt's own dialog buttons.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")

@@ -192,6 +192,8 @@ private:
     bool startedUp_ = false;
     bool mnemonicListFound_ = false;
     bool mnemonicListRead_ = false;
+    // The start-up asked for the language file (none was stored).
+    bool languageChosenAtStart_ = false;
     bool closing_ = false;
 };
 

@@ -139,24 +139,32 @@ void TForm1::startUp() {
         loading_->step(65, QStringLiteral("Loading file given by parameter"));
         documents_->doload(files.first);
     }
-    QStringList notStarted;
-    for (const QString& file : files.further) {
-        if (!options_.openInNewWindow || !options_.openInNewWindow(file)) {
-            notStarted.push_back(file);
-        }
-    }
-    if (!files.further.isEmpty()) { // after the first file's size, which stays in view
-        const QString shown = SB->panelText(1);
-        const QString hint =
-            furtherFilesHint(files.further.size() - notStarted.size(), notStarted, germanTexts());
-        setStatusHint(shown.isEmpty() ? hint : shown + QStringLiteral("; ") + hint);
-    }
 
     LoadProgressBase = 70;
     loading_->step(70, QStringLiteral("Loading mnemonics"));
     loadmnem();
     loading_->step(100, QStringLiteral("done"));
     loading_->close();
+
+    if (!files.further.isEmpty()) {
+        // The other windows read the settings as they start: a language the
+        // user just chose for this one is stored first, so they do not ask
+        // for it again.
+        if (languageChosenAtStart_) {
+            speicherini();
+        }
+        QStringList notStarted;
+        for (const QString& file : files.further) {
+            if (!options_.openInNewWindow || !options_.openInNewWindow(file)) {
+                notStarted.push_back(file);
+            }
+        }
+        // After the first file's size, which stays in view.
+        const QString shown = SB->panelText(1);
+        const QString hint =
+            furtherFilesHint(files.further.size() - notStarted.size(), notStarted, germanTexts());
+        setStatusHint(shown.isEmpty() ? hint : shown + QStringLiteral("; ") + hint);
+    }
     // Loading a file marks the editor as changed; it is not.
     setDocumentSaved(true);
 }
@@ -323,6 +331,7 @@ void TForm1::ladespr(const QString& requested) {
             return;
         }
         name = *chosen;
+        languageChosenAtStart_ = true;
     }
     const QString path = resolveDataFile(name);
     LanguageTexts texts;

@@ -31,8 +31,10 @@ protected:
     // Starts with `arguments`; the files handed on to other windows are
     // recorded, and those named in `refused` are reported as not started.
     kx::TForm1& startWith(const QStringList& arguments, const std::set<QString>& refused = {},
-                          bool portable = true) {
-        writeGermanSettings();
+                          bool portable = true, bool withSettings = true) {
+        if (withSettings) {
+            writeGermanSettings();
+        }
         kx::StartupOptions options;
         options.portable = portable;
         options.programDir = kx::toPath(programDir());
@@ -42,6 +44,9 @@ protected:
         options.showLoadingWindow = false;
         options.openInNewWindow = [this, refused](const QString& file) {
             handedOn.push_back(file);
+            QFile settings(settingsPath());
+            settingsWhenHandedOn.push_back(settings.open(QIODevice::ReadOnly) ? settings.readAll()
+                                                                              : QByteArray());
             return !refused.contains(QFileInfo(file).fileName());
         };
         window_ = std::make_unique<kx::TForm1>(std::move(options));
@@ -53,6 +58,7 @@ protected:
     QString absolute(const QString& name) const { return QFileInfo(doc(name)).absoluteFilePath(); }
 
     QStringList handedOn;
+    std::vector<QByteArray> settingsWhenHandedOn; // the settings file as each was handed on
 
 private:
     std::unique_ptr<kx::TForm1> window_;
@@ -149,6 +155,22 @@ TEST_F(StartupFilesTest, TheFirstFileOpensHereAndEachFurtherOneIsHandedOnAlone) 
             EXPECT_FALSE(status.contains(QStringLiteral("Fenster"))) << status.toStdString();
         }
     }
+}
+
+// On a first start the window asks for the language; the windows it hands
+// files to would ask again, unless the choice is stored before they start.
+TEST_F(StartupFilesTest, ALanguageChosenAtFirstStartIsStoredBeforeFurtherWindowsStart) {
+    writeBytes(doc(QStringLiteral("a.asm")), "RTN\r\n");
+    writeBytes(doc(QStringLiteral("b.bas")), "10 END\r\n");
+    QFile::remove(settingsPath());
+    prompter.expectOpenFile({.title = QStringLiteral("Language"),
+                             .answer = programDir() + QStringLiteral("/English.lng")});
+    startWith({doc(QStringLiteral("a.asm")), doc(QStringLiteral("b.bas"))}, {}, true, false);
+    prompter.verifyAllConsumed();
+    ASSERT_EQ(handedOn, QStringList{absolute(QStringLiteral("b.bas"))});
+    ASSERT_EQ(settingsWhenHandedOn.size(), 1u);
+    EXPECT_TRUE(settingsWhenHandedOn[0].contains("English.lng"))
+        << settingsWhenHandedOn[0].toStdString();
 }
 
 TEST_F(StartupFilesTest, OneFileHandsNothingOnAndLeavesTheSizeInTheStatusBar) {
