@@ -6,6 +6,7 @@
 #include "basic_data.h"
 #include "cli_support.h"
 #include "disasm/disassembler.h"
+#include "intel_hex_input.h"
 #include "number_option.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
@@ -18,21 +19,6 @@ namespace kx::cli {
 
 const char* const kDisasmUsage = "kestrelix-cli disasm [--listing [--start ADDR]] [--model M] "
                                  "[--data DIR] [-o FILE] FILE";
-
-std::vector<HexSegment> intelHexSegments(const std::string& name, std::string_view text) {
-    IntelHexFile file = readIntelHex(text);
-    if (file.error) {
-        throw InputError{inputName(name) + ": " + file.error->message()};
-    }
-    if (file.segments.empty()) {
-        throw InputError{inputName(name) + " holds no data records: there is no code in it"};
-    }
-    return std::move(file.segments);
-}
-
-bool isIntelHex(std::string_view bytes) {
-    return !looksBinary(bytes) && looksLikeIntelHex(bytes);
-}
 
 namespace {
 

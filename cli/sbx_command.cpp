@@ -5,7 +5,7 @@
 #include "basic_data.h"
 #include "cli_support.h"
 #include "disasm/disassembler.h"
-#include "disasm_command.h"
+#include "intel_hex_input.h"
 #include "number_option.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
@@ -69,30 +69,6 @@ std::vector<std::uint8_t> codeListBytes(const std::string& name, std::string_vie
     return code;
 }
 
-// An Intel HEX file as one run of code from its first address; the gaps
-// between its records become zero bytes, as the image has one start and
-// one length.
-std::vector<std::uint8_t> joinedSegments(const std::string& name,
-                                         const std::vector<HexSegment>& segments) {
-    const std::uint32_t start = segments.front().address;
-    const std::uint32_t end =
-        segments.back().address + static_cast<std::uint32_t>(segments.back().bytes.size());
-    std::vector<std::uint8_t> code(end - start, 0);
-    std::size_t held = 0;
-    for (const HexSegment& segment : segments) {
-        std::copy(segment.bytes.begin(), segment.bytes.end(),
-                  code.begin() + (segment.address - start));
-        held += segment.bytes.size();
-    }
-    if (held != code.size()) {
-        printMessage("kestrelix-cli: " + inputName(name) + " has gaps between its records: " +
-                     std::to_string(code.size() - held) + " of the " + std::to_string(code.size()) +
-                     " bytes from " + std::to_string(start) + " to " + std::to_string(end - 1) +
-                     " are not in it and are 0 in the image");
-    }
-    return code;
-}
-
 // A machine-code image of a code file: Intel HEX at its own address, or
 // a binary file or decimal code list loaded at --code ADDR.
 int encodeCode(const std::string& name, const std::string& bytes, const ModelProfile& model,
@@ -100,13 +76,13 @@ int encodeCode(const std::string& name, const std::string& bytes, const ModelPro
     std::vector<std::uint8_t> code;
     std::uint16_t start = 0;
     if (isIntelHex(bytes)) {
-        const std::vector<HexSegment> segments = intelHexSegments(name, bytes);
-        start = static_cast<std::uint16_t>(segments.front().address);
+        IntelHexCode hex = intelHexCode(name, bytes);
+        start = static_cast<std::uint16_t>(hex.start);
         if (address && *address != start) {
             printMessage("kestrelix-cli: " + inputName(name) + " is Intel HEX and loads at " +
                          std::to_string(start) + "; --code is ignored");
         }
-        code = joinedSegments(name, segments);
+        code = std::move(hex.bytes);
     } else if (readsAsText(bytes)) {
         code = codeListBytes(name, bytes);
         start = *address;

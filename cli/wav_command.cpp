@@ -4,6 +4,7 @@
 #include "basic/line_number.h"
 #include "basic/sbx_image.h"
 #include "basic_data.h"
+#include "intel_hex_input.h"
 #include "number_option.h"
 #include "tape/cassette.h"
 #include "tape/tape_format.h"
@@ -250,7 +251,7 @@ bool readImage(const std::string& input, const std::string& bytes, const Program
     return true;
 }
 
-// Machine code as bytes or as a decimal code list.
+// Machine code as bytes, as a decimal code list or as Intel HEX.
 void readMachineCode(const std::string& input, const ProgramRequest& request,
                      tape::TapeFile& file) {
     const std::string bytes =
@@ -261,6 +262,13 @@ void readMachineCode(const std::string& input, const ProgramRequest& request,
     const bool text = request.kind == InputKind::CodeList ||
                       (request.kind == InputKind::Guess && looksLikeText(bytes));
     if (!text && request.kind == InputKind::Guess && readImage(input, bytes, request, file)) {
+        return;
+    }
+    // Intel HEX carries its own load address; --address moves it.
+    if (text && isIntelHex(bytes)) {
+        IntelHexCode hex = intelHexCode(input, bytes);
+        file.startAddress = request.address ? addressValue(request) : hex.start;
+        file.bytes.assign(hex.bytes.begin(), hex.bytes.end());
         return;
     }
     if (!request.address) {

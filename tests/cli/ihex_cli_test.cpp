@@ -212,6 +212,24 @@ TEST_F(IntelHexCli, SbxEncodeOfCodeFilesMatchesTheAssembledImage) {
     }
 }
 
+// A recording of an Intel HEX file is the recording of the same code from
+// the assembler: same bytes, same load address.
+TEST_F(IntelHexCli, WavEncodeOfIntelHexMatchesTheAssembledRecording) {
+    const std::string source = file("fill.asm", kProgram);
+    const std::string hex = file("fill.hex", ok({"asm", "--format", "ihex", source}));
+    const std::string expected = path("asm.wav");
+    ok({"wav", "encode", "--model", "1350", "--name", "FILL", "--asm", "-o", expected, source});
+    const std::string made = path("hex.wav");
+    ok({"wav", "encode", "--model", "1350", "--name", "FILL", "-o", made, hex});
+    EXPECT_EQ(slurp(made), slurp(expected));
+
+    // --address moves it, as it moves any machine code.
+    const std::string moved = path("moved.wav");
+    ok({"wav", "encode", "--model", "1350", "--name", "FILL", "--address", "20000", "-o", moved,
+        hex});
+    EXPECT_NE(ok({"wav", "decode", moved}).find("start address: 20000"), std::string::npos);
+}
+
 TEST_F(IntelHexCli, SbxOfAForeignFileDecodesBack) {
     const std::string hex = file("foreign.hex", kForeign);
     const std::string image = path("foreign.sbx");
