@@ -62,6 +62,12 @@ std::string shownLine(std::string_view cp1252);
 // The name of an input in a message: "standard input" for "-".
 std::string inputName(const std::string& name);
 
+// Whether input bytes are text rather than machine code: nothing the image
+// probe takes for binary, and no control character besides tabs and line
+// ends (machine code that avoids 0x00, 0xFE and 0xFF in its first bytes
+// still has control characters where no text has them).
+bool readsAsText(std::string_view bytes);
+
 // Prints one message (and a line break) on standard error. Every message of
 // the tool goes through here; outside text in it is shown escaped.
 void printMessage(std::string_view text);

@@ -25,21 +25,6 @@ const char* const kSbxDecodeUsage =
 
 namespace {
 
-// Text, not machine code: no byte the image probe takes for binary and no
-// control character besides tabs and line ends.
-bool readsAsText(std::string_view bytes) {
-    if (looksBinary(bytes)) {
-        return false;
-    }
-    for (const char c : bytes) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 && c != '\t' && c != '\r' && c != '\n') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A decimal code list, one byte value (0 to 255) a line; blank lines are
 // skipped. Anything else is refused with its line rather than guessed at,
 // since the image goes into the machine's memory as it is.

@@ -90,22 +90,6 @@ CodeList readCodeList(std::string_view text) {
     return list;
 }
 
-// Text by the image probe, and no control character besides tabs and line
-// ends: machine code that avoids 0x00, 0xFE and 0xFF in its first bytes
-// still has control characters where no text has them.
-bool looksLikeText(std::string_view bytes) {
-    if (looksBinary(bytes)) {
-        return false;
-    }
-    for (const char c : bytes) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 && c != '\t' && c != '\r' && c != '\n') {
-            return false;
-        }
-    }
-    return true;
-}
-
 enum class InputKind { Guess, Asm, Basic, CodeList, Binary };
 
 // What wav encode and wav tap encode read: the program and how it goes on tape.
@@ -260,7 +244,7 @@ void readMachineCode(const std::string& input, const ProgramRequest& request,
         throw InputError{inputName(input) + " is empty: there is nothing to write"};
     }
     const bool text = request.kind == InputKind::CodeList ||
-                      (request.kind == InputKind::Guess && looksLikeText(bytes));
+                      (request.kind == InputKind::Guess && readsAsText(bytes));
     if (!text && request.kind == InputKind::Guess && readImage(input, bytes, request, file)) {
         return;
     }

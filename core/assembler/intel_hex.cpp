@@ -1,5 +1,7 @@
 #include "assembler/intel_hex.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -70,26 +72,7 @@ bool isBlank(char c) {
 }
 
 std::string_view trimmed(std::string_view line) {
-    while (!line.empty() && isBlank(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && isBlank(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return trimmedBy(line, isBlank);
 }
 
 // A character as it can be shown in a message.
@@ -123,7 +106,7 @@ struct Reader {
     // The record's bytes, from the digits after ':'.
     bool decode(std::size_t number, std::string_view digits, std::vector<std::uint8_t>& bytes) {
         for (std::size_t i = 0; i < digits.size(); ++i) {
-            if (digitValue(digits[i]) < 0) {
+            if (hexDigitValue(digits[i]) < 0) {
                 return fail(number, shownChar(digits[i]) + " at column " + std::to_string(i + 2) +
                                         " is not a hexadecimal digit");
             }
@@ -134,8 +117,8 @@ struct Reader {
         }
         bytes.clear();
         for (std::size_t i = 0; i < digits.size(); i += 2) {
-            bytes.push_back(
-                static_cast<std::uint8_t>(digitValue(digits[i]) * 16 + digitValue(digits[i + 1])));
+            bytes.push_back(static_cast<std::uint8_t>(hexDigitValue(digits[i]) * 16 +
+                                                      hexDigitValue(digits[i + 1])));
         }
         if (bytes.size() < kRecordOverhead) {
             return fail(number, "the record is cut short: " + std::to_string(bytes.size()) +

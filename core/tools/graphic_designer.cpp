@@ -1,5 +1,7 @@
 #include "tools/graphic_designer.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -9,17 +11,9 @@ namespace kx {
 
 namespace {
 
+// A digit's value; anything else counts as 0, as the readout never writes it.
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return 0;
+    return std::max(0, hexDigitValue(c));
 }
 
 bool isBlank(char c) {
