@@ -9,6 +9,7 @@
 #include "tape/cassette.h"
 #include "tape/tape_format.h"
 #include "tape/tape_text.h"
+#include "text/ascii.h"
 #include "text/input_limits.h"
 #include "text/lines.h"
 #include "wav_parts.h"
@@ -65,12 +66,7 @@ CodeList readCodeList(std::string_view text) {
     std::size_t lineNumber = 0;
     for (std::string_view line : splitLineViews(text)) {
         ++lineNumber;
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-            line.remove_prefix(1);
-        }
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
-            line.remove_suffix(1);
-        }
+        line = trimmedSpacing(line);
         if (line.empty()) {
             continue;
         }

@@ -4,6 +4,7 @@
 #include "sim/register_names.h"
 #include "sim/simulator.h"
 #include "sim/stop_reason.h"
+#include "text/ascii.h"
 #include "text/lines.h"
 #include "text/number_literal.h"
 
@@ -23,13 +24,7 @@ std::string upper(std::string_view text) {
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return trimmedSpacing(text);
 }
 
 std::vector<std::string_view> words(std::string_view text) {

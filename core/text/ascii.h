@@ -11,9 +11,13 @@ constexpr char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-constexpr bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -37,6 +41,16 @@ constexpr std::string_view trimmedBy(std::string_view text, IsBlank isBlank) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+// Blanks and tabs, the spacing of a line.
+constexpr bool isSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The text without leading and trailing blanks and tabs.
+constexpr std::string_view trimmedSpacing(std::string_view text) {
+    return trimmedBy(text, isSpaceOrTab);
 }
 
 // Value of a hexadecimal digit of either case, or -1.

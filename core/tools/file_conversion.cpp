@@ -11,11 +11,9 @@
 namespace kx {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+std::string_view trimmed(std::string_view text) {
+    return trimmedSpacing(text);
 }
-
-std::string_view trimmed(std::string_view text) { return trimmedBy(text, isBlank); }
 
 // A line read by one of the list readers: its value, or why it is none.
 struct LineValue {
@@ -38,7 +36,7 @@ LineValue wholeDecimal(std::string_view line) {
 // the low byte is used, so the digits are summed modulo 256.
 LineValue leadingDecimal(std::string_view line) {
     std::size_t i = 0;
-    while (i < line.size() && isBlank(line[i])) {
+    while (i < line.size() && isSpaceOrTab(line[i])) {
         ++i;
     }
     bool negative = false;

@@ -1,5 +1,7 @@
 #include "tools/music_designer.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,14 +12,7 @@ namespace kx {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return trimmedSpacing(text);
 }
 
 bool isDigit(char c) {
