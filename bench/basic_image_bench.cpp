@@ -113,8 +113,10 @@ BENCHMARK(BM_DecodeImage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_Renumber(benchmark::State& state) {
     const auto lines = kx::withClosingEmptyLine(generateBasic(static_cast<int>(state.range(0))));
+    const kx::CommandTables tables = benchTables();
+    const kx::BasicLineReader reader(pc1360(), tables);
     for (auto _ : state) {
-        const kx::RenumberResult result = kx::renumber(lines, 5, 5);
+        const kx::RenumberResult result = kx::renumber(lines, 5, 5, reader);
         if (result.refusal != kx::RenumberRefusal::None || !result.notFound.empty()) {
             state.SkipWithError("the generated program did not renumber cleanly");
             break;

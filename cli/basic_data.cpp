@@ -66,6 +66,13 @@ void printLineStoreError(const std::string& fileName, const ImageLineError& erro
                  ": cannot be stored: " + problem);
 }
 
+void printLineOrderNotes(const std::string& fileName, const std::vector<LineOrderNote>& notes) {
+    for (const LineOrderNote& note : notes) {
+        printMessage(inputName(fileName) + ":" + std::to_string(note.lineIndex + 1) +
+                     ": warning: " + lineOrderText(note));
+    }
+}
+
 std::optional<MnemonicList> findMnemonicList(const std::optional<std::string>& dataOption,
                                              const ModelProfile& model) {
     MnemonicList list;

@@ -34,6 +34,10 @@ CommandTables loadCommandTables(const std::optional<std::string>& dataOption,
 // why ("prog.bas:3: cannot be stored: jump target 70000 above 65535").
 void printLineStoreError(const std::string& fileName, const ImageLineError& error);
 
+// Warns on standard error of every line the image holds elsewhere than the
+// text has it ("prog.bas:7: warning: line number 30 again: replaces line 3").
+void printLineOrderNotes(const std::string& fileName, const std::vector<LineOrderNote>& notes);
+
 // The model's mnemonic list ("Mnemonic.txt", "Mnemonic500.txt").
 struct MnemonicList {
     std::filesystem::path file;

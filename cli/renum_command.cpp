@@ -1,13 +1,15 @@
 #include "renum_command.h"
 
 #include "basic/renumber.h"
+#include "basic_data.h"
 #include "cli_support.h"
 #include "number_option.h"
 #include "text/lines.h"
 
 namespace kx::cli {
 
-const char* const kRenumUsage = "kestrelix-cli renum --start N --step S [-o FILE] FILE";
+const char* const kRenumUsage =
+    "kestrelix-cli renum --start N --step S [--model M] [--data DIR] [-o FILE] FILE";
 
 namespace {
 
@@ -42,9 +44,10 @@ int runRenum(std::vector<std::string> args) {
     const std::int64_t start = lineNumberOption(arguments, "--start");
     const std::int64_t step = lineNumberOption(arguments, "--step");
     const std::optional<std::string> output = arguments.option("--output", "-o");
-    // Renumbering reads no data file; --data is taken so that one set of
-    // options serves every command.
-    arguments.option("--data");
+    const ModelProfile& model =
+        modelNamed(arguments.option("--model").value_or(std::string(kDefaultModel)));
+    // The model's keywords tell where the jump targets are.
+    const std::optional<std::string> dataOption = arguments.option("--data");
     const std::vector<std::string> operands = arguments.operands();
     if (operands.size() != 1) {
         throw UsageError{operands.empty() ? "no BASIC file given"
@@ -56,7 +59,9 @@ int runRenum(std::vector<std::string> args) {
     std::vector<std::string> lines = withClosingEmptyLine(
         splitLines(readText(operands[0], "sbx decode makes text of an image")));
     const std::size_t lineCount = lines.size();
-    const RenumberResult result = renumber(std::move(lines), start, step);
+    const CommandTables tables = loadCommandTables(dataOption, model);
+    const RenumberResult result =
+        renumber(std::move(lines), start, step, BasicLineReader(model, tables));
     // A line without a proper number would lose the start of its text.
     if (const std::optional<RenumberBadLine>& bad = result.badLine) {
         printMessage(inputName(operands[0]) + ":" + std::to_string(bad->lineIndex + 1) +

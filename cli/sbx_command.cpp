@@ -137,6 +137,7 @@ int encode(std::vector<std::string> args) {
         printLineStoreError(name, *image.error);
         return kExitFailed;
     }
+    printLineOrderNotes(name, image.order);
     out.write(image.bytes);
     return kExitOk;
 }

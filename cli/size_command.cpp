@@ -57,6 +57,7 @@ int runSize(std::vector<std::string> args) {
             printLineStoreError(name, *image.error);
             return kExitFailed;
         }
+        printLineOrderNotes(name, image.order);
         size = basicProgramSize(model, tables, lines);
     } else {
         const LanguageTexts language = loadErrorLanguage(languageFile, dataOption);

@@ -193,6 +193,7 @@ void readBasic(const std::string& input, const ProgramRequest& request, tape::Ta
         printLineStoreError(input, *image.error);
         throw InputError{inputName(input) + " cannot be tokenized; nothing was written"};
     }
+    printLineOrderNotes(input, image.order);
     const std::optional<std::string> bytes = tape::basicBytesFromImage(image.bytes);
     if (!bytes || bytes->empty()) {
         throw InputError{inputName(input) + " holds no program line"};

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "basic/command_table.h"
+#include "basic/line_reader.h"
 #include "basic/model_profile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace kx {
 
@@ -32,17 +32,17 @@ struct LineRecord {
     bool hasLineNumber = true;
 };
 
-// gensbx: one line of BASIC text as the model's line record.
+// gensbx: one line of BASIC text as the model's line record, read as
+// BasicLineReader reads it (keywords in any case and glued to digits or
+// punctuation, strings, REM comments, line numbers after jump words).
 //
-// Keywords are matched exactly (letter case counts) as whole names: a run
-// of characters set off by blanks, the line's start or end, its line
-// number, or a character no name holds (: , ; ( ) = < > + - * / ^ and the
-// double quote). So "A=1:GOTO 20" and "A=INT(B)" hold tokens, while a
-// keyword inside a longer name ("PRINTA", the variable "TO1") stays text.
-// One blank on either side of a keyword goes with it. Text inside double
-// quotes stays as it is. The line number may be indented; one blank after
-// it is dropped. A line that cannot be stored has empty `bytes` and says
-// why in `error`.
+// Letters outside strings and comments are stored upper case; strings and
+// comments byte for byte. One blank on either side of a keyword goes with
+// it, and one blank after the line number separates it from the body; every
+// other blank stays. On the models that store line numbers in binary, a
+// line number becomes 0x1F, high, low and the blanks before it go. The line
+// number may be indented. A line that cannot be stored has empty `bytes`
+// and says why in `error`.
 LineRecord gensbx(const ModelProfile& model, const CommandTables& tables, std::string_view line);
 
 // gensbx for many lines of one model: the keyword lookup is built once. The
@@ -56,22 +56,13 @@ public:
     // be stored (its oversized numbers still take their two or three bytes).
     std::size_t recordSize(std::string_view line) const;
 
-    // The first code whose entry is the keyword.
-    struct Keyword {
-        std::uint8_t code = 0;
-    };
+    const BasicLineReader& reader() const { return reader_; }
 
 private:
     struct Encoded;
     Encoded encodeLine(std::string_view line) const;
-    // Fills `body`; true when it begins with a blank of the text.
-    bool tokenize(const std::string& text, const std::string& opaque, std::size_t from,
-                  std::string& body) const;
 
-    const ModelProfile& model_;
-    // Keys view the tables' own strings.
-    std::unordered_map<std::string_view, Keyword> first_;
-    std::unordered_map<std::string_view, Keyword> second_;
+    BasicLineReader reader_;
 };
 
 } // namespace kx

@@ -12,8 +12,9 @@
 namespace kx {
 
 // Bytes a BASIC program takes in an image body: every line's record plus
-// the 0x0D that closes it (header and end byte not counted). A line that
-// cannot be stored counts the bytes its record would take. Without a loaded
+// the 0x0D that closes it (header and end byte not counted). Of lines with
+// the same number only the last counts, as the image keeps only it. A line
+// that cannot be stored counts the bytes its record would take. Without a loaded
 // command table keywords count as text; callers refuse first.
 std::size_t basicProgramSize(const ModelProfile& model, const CommandTables& tables,
                              std::span<const std::string> lines);

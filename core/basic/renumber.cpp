@@ -1,6 +1,5 @@
 #include "basic/renumber.h"
 
-#include "basic/jump_targets.h"
 #include "basic/line_number.h"
 #include "text/ascii.h"
 
@@ -12,6 +11,8 @@ namespace kx {
 
 namespace {
 
+constexpr std::int64_t kMaxTarget = std::numeric_limits<std::int64_t>::max();
+
 bool onlyBlanks(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -22,36 +23,6 @@ constexpr std::size_t kShownDigits = 24;
 std::string shownNumber(std::string_view digits) {
     return digits.size() <= kShownDigits ? std::string(digits)
                                          : std::string(digits.substr(0, kShownDigits)) + "...";
-}
-
-// A jump target as renumbering reads it: blanks, an optional sign, then
-// digits and nothing after them. Digits too many for a number still make a
-// target, one that names no line.
-struct JumpTarget {
-    std::int64_t value = 0;
-    bool tooLong = false;
-    std::string text;
-};
-
-std::optional<JumpTarget> readTarget(std::string_view item) {
-    std::size_t first = item.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::size_t digits = first;
-    if (item[digits] == '+' || item[digits] == '-') {
-        ++digits;
-    }
-    if (digits == item.size() || !std::all_of(item.begin() + static_cast<std::ptrdiff_t>(digits),
-                                              item.end(), [](char c) { return isAsciiDigit(c); })) {
-        return std::nullopt;
-    }
-    JumpTarget target;
-    target.text = std::string(item.substr(first));
-    const std::optional<std::int64_t> value = parseWholeNumber(item);
-    target.tooLong = !value.has_value();
-    target.value = value ? *value : std::numeric_limits<std::int64_t>::max();
-    return target;
 }
 
 } // namespace
@@ -129,7 +100,8 @@ std::optional<RenumberBadLine> findBadLineNumber(std::span<const std::string> li
     return std::nullopt;
 }
 
-RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std::int64_t step) {
+RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std::int64_t step,
+                        const BasicLineReader& reader) {
     RenumberResult result;
     const auto count = static_cast<std::int64_t>(lines.size());
     if (start <= 0) {
@@ -165,33 +137,40 @@ RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std:
         return start + static_cast<std::int64_t>(index) * step;
     };
 
+    std::vector<BasicPiece> pieces;
     // The last line is the closing empty one and stays as it is.
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        std::string& line = lines[i];
+        const std::string& line = lines[i];
         if (onlyBlanks(line)) {
             continue;
         }
         const LeadingLineNumber& number = oldNumbers[i];
         const std::string old = line.substr(number.begin, number.end - number.begin);
         const std::string renumbered = std::to_string(newNumber(i));
-        line.replace(number.begin, number.end - number.begin, renumbered);
-        rewriteJumpTargets(
-            line, [&](std::string_view item, std::size_t) -> std::optional<std::string> {
-                std::optional<JumpTarget> target = readTarget(item);
-                if (!target) {
-                    return std::nullopt;
-                }
-                const auto found =
-                    target->tooLong || target->value < 0
-                        ? lineOfNumber.end()
-                        : lineOfNumber.find(static_cast<std::uint64_t>(target->value));
-                if (found == lineOfNumber.end()) {
-                    result.notFound.push_back(
-                        {i, old, renumbered, target->value, std::move(target->text)});
-                    return std::nullopt;
-                }
-                return std::to_string(newNumber(found->second));
-            });
+        // The line numbers the machine reads in the line, as the image
+        // writer finds them: only their digits change.
+        pieces.clear();
+        reader.readBody(line, number.end, pieces);
+        std::string changed = line.substr(0, number.begin) + renumbered;
+        std::size_t copied = number.end;
+        for (const BasicPiece& piece : pieces) {
+            if (piece.kind != BasicPieceKind::LineNumber) {
+                continue;
+            }
+            const auto found = lineOfNumber.find(piece.value);
+            if (found == lineOfNumber.end()) {
+                constexpr auto kLargest = static_cast<std::uint64_t>(kMaxTarget);
+                result.notFound.push_back(
+                    {i, old, renumbered, static_cast<std::int64_t>(std::min(piece.value, kLargest)),
+                     line.substr(piece.begin, piece.end - piece.begin)});
+                continue;
+            }
+            changed.append(line, copied, piece.begin - copied);
+            changed += std::to_string(newNumber(found->second));
+            copied = piece.end;
+        }
+        changed.append(line, copied);
+        lines[i] = std::move(changed);
     }
     result.lines = std::move(lines);
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basic/line_reader.h"
 #include "text/input_limits.h"
 
 #include <cstddef>
@@ -81,13 +82,15 @@ std::optional<RenumberBadLine> findBadLineNumber(std::span<const std::string> li
 
 // renumber: line index i gets start + i x step (blank lines keep their text
 // and their slot; the last line, the closing empty one, is left alone), and
-// every number after GOTO, THEN, RESTORE, " RUN " and GOSUB that names an
-// old line number is changed to that line's new one; only the digits of a
-// line number are replaced, blanks before them stay. `lines` should already
+// every line number the machine reads in a line (after GOTO, GOSUB, THEN,
+// ELSE, RESTORE, RUN, in ON lists and in LIST, LLIST, DELETE and CHAIN, as
+// `reader` finds them; never in strings or REM comments) that names an old
+// line number is changed to that line's new one; only its digits change. `lines` should already
 // end with the closing empty line. A program with a line that
 // findBadLineNumber names is refused with `badLine` set. A target too long
 // for any number is reported as naming no line. Works on programs of any
 // length, in time proportional to their size.
-RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std::int64_t step);
+RenumberResult renumber(std::vector<std::string> lines, std::int64_t start, std::int64_t step,
+                        const BasicLineReader& reader);
 
 } // namespace kx

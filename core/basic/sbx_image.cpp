@@ -1,8 +1,10 @@
 #include "basic/sbx_image.h"
 
 #include "basic/image_bytes.h"
+#include "text/ascii.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace kx {
@@ -16,7 +18,6 @@ using image_bytes::kRecordEnd;
 using image_bytes::kSecondTablePrefix;
 using image_bytes::kTokenPrefix;
 
-constexpr char kCr = '\r';
 // One-byte models take 0x80 to 0xF7 for tokens; above that only the codes
 // the model's table names.
 constexpr std::uint8_t kFirstOneByteToken = 0x80;
@@ -49,29 +50,64 @@ BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& table
     bytes += static_cast<char>(0xFF);
 
     const BasicLineEncoder encoder(model, tables);
+    // Each number's record and the line it came from, in rising order.
+    struct Stored {
+        std::string record;
+        std::size_t lineIndex = 0;
+    };
+    std::map<std::uint64_t, Stored> records;
+    std::uint64_t highest = 0;
+    std::size_t highestIndex = 0;
     // An empty line's lone 0x0D between two records would be read as the
     // next line's number: only empty lines after the last record are kept.
     std::size_t pendingEmpty = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         LineRecord record = encoder.encode(lines[i]);
         if (!record.hasLineNumber) {
-            return BasicImage{{}, ImageLineError{i, LineStoreError::None, 0, true}};
+            return BasicImage{{}, ImageLineError{i, LineStoreError::None, 0, true}, {}};
         }
         if (record.error != LineStoreError::None) {
             // Half an image would load on the pocket computer as a different program.
-            return BasicImage{{}, ImageLineError{i, record.error, record.value}};
+            return BasicImage{{}, ImageLineError{i, record.error, record.value}, {}};
         }
         if (record.bytes.empty()) {
             ++pendingEmpty;
             continue;
         }
         pendingEmpty = 0;
-        bytes += record.bytes;
+        const std::uint64_t number = static_cast<std::uint8_t>(record.bytes[0]) * 256u +
+                                     static_cast<std::uint8_t>(record.bytes[1]);
+        const auto [at, added] = records.try_emplace(number, Stored{record.bytes, i});
+        if (!added) {
+            image.order.push_back(
+                {LineOrderNote::Kind::Repeated, i, number, at->second.lineIndex, number});
+            at->second = Stored{std::move(record.bytes), i};
+        } else if (records.size() > 1 && number < highest) {
+            image.order.push_back(
+                {LineOrderNote::Kind::OutOfOrder, i, number, highestIndex, highest});
+        }
+        if (records.size() == 1 || number > highest) {
+            highest = number;
+            highestIndex = i;
+        }
+    }
+    for (const auto& [number, stored] : records) {
+        bytes += stored.record;
         bytes += static_cast<char>(kRecordEnd);
     }
     bytes.append(pendingEmpty, static_cast<char>(kRecordEnd));
     bytes += static_cast<char>(kImageEnd);
     return image;
+}
+
+std::string lineOrderText(const LineOrderNote& note) {
+    const std::string number = "line number " + std::to_string(note.number);
+    const std::string earlier = "line " + std::to_string(note.earlierIndex + 1);
+    if (note.kind == LineOrderNote::Kind::Repeated) {
+        return number + " again: replaces " + earlier;
+    }
+    return number + " after line number " + std::to_string(note.earlierNumber) + " (" + earlier +
+           "): stored before it";
 }
 
 std::string writeCodeImage(const ModelProfile& model, std::uint16_t startAddress,
@@ -126,31 +162,6 @@ ImageHeader headerlessCodeHeader(std::uint16_t startAddress) {
 
 namespace {
 
-// A token written out between CR markers; the markers tell the blank
-// clean-up where a token ends, so that it leaves one blank around it.
-void appendToken(std::string& text, const std::string& entry) {
-    text += kBlank;
-    text += kCr;
-    text += isCommand(entry) ? std::string_view(entry) : std::string_view(kUnusedCode);
-    text += kCr;
-    text += kBlank;
-}
-
-// Replaces `pattern` by one blank until none is left, leftmost first. Works
-// in place: what is kept never outruns what is read.
-void collapseToBlank(std::string& text, std::string_view pattern) {
-    std::size_t kept = 0;
-    for (std::size_t read = 0; read < text.size(); ++read) {
-        text[kept++] = text[read];
-        if (kept >= pattern.size() &&
-            std::string_view(text.data() + kept - pattern.size(), pattern.size()) == pattern) {
-            kept -= pattern.size();
-            text[kept++] = kBlank;
-        }
-    }
-    text.resize(kept);
-}
-
 bool isOneByteToken(const ModelProfile& model, const CommandTables& tables, std::uint8_t b) {
     if (b < kFirstOneByteToken) {
         return false;
@@ -161,6 +172,53 @@ bool isOneByteToken(const ModelProfile& model, const CommandTables& tables, std:
     // The PC-1421 has keywords above 0xF7; other codes there are characters.
     return isCommand(tables.commands[b]);
 }
+
+} // namespace
+
+namespace {
+
+bool isRem(std::string_view entry) {
+    return equalsIgnoringAsciiCase(entry, "REM");
+}
+
+// Writes a body as text that the line encoder turns back into the same
+// bytes. The encoder takes one blank on either side of a keyword along, so
+// every keyword is written with a blank on either side, and a blank of the
+// body next to a keyword stays as a second one. A blank already standing
+// before a keyword (the one after the line number or after the keyword
+// before) serves it.
+class BodyText {
+public:
+    explicit BodyText(std::string& text) : text_(text) {}
+
+    void character(char c) {
+        // A line break would split the line in two: no typed line holds one.
+        if (c == '\r' || c == '\n') {
+            return;
+        }
+        text_ += c;
+        bodyBlank_ = c == kBlank;
+    }
+
+    void keyword(std::string_view entry) {
+        if (bodyBlank_ || text_.back() != kBlank) {
+            text_ += kBlank;
+        }
+        text_ += isCommand(entry) ? entry : kUnusedCode;
+        text_ += kBlank;
+        bodyBlank_ = false;
+    }
+
+    void number(unsigned value) {
+        text_ += std::to_string(value);
+        bodyBlank_ = false;
+    }
+
+private:
+    std::string& text_;
+    // The text ends in a blank of the body, not in one the encoder takes.
+    bool bodyBlank_ = false;
+};
 
 } // namespace
 
@@ -176,33 +234,50 @@ std::string decodeRecord(const ModelProfile& model, const CommandTables& tables,
     text.reserve(body.size() * 4 + 16);
     text += std::to_string(number);
     text += kBlank;
+    BodyText out(text);
     const bool prefixed = model.tokens == TokenForm::Prefixed;
+    bool quote = false;
     for (std::size_t j = 0; j < body.size();) {
         const std::uint8_t b = body[j];
+        if (quote) {
+            // Strings hold characters only; a byte 0xFE ends one, as when
+            // the line was read.
+            out.character(static_cast<char>(b));
+            quote = b != '"' && b != kTokenPrefix;
+            j += 1;
+            continue;
+        }
         const bool hasNext = j + 1 < body.size();
+        const std::string* entry = nullptr;
         if (prefixed && b == kTokenPrefix && hasNext) {
-            appendToken(text, tables.commands[body[j + 1]]);
+            entry = &tables.commands[body[j + 1]];
             j += 2;
         } else if (model.hasSecondTable() && b == kSecondTablePrefix && hasNext) {
-            appendToken(text, tables.commands2[body[j + 1]]);
+            entry = &tables.commands2[body[j + 1]];
             j += 2;
         } else if (!prefixed && isOneByteToken(model, tables, b)) {
-            appendToken(text, tables.commands[b]);
-            j += 1;
-        } else if (model.binaryLineNumbers && b == kLineNumberMark && j + 2 < body.size()) {
-            // Written out before the blank clean-up: the number's own bytes
-            // may be 0x0D or 0x20 and must not be taken for a marker or a blank.
-            text += std::to_string(body[j + 1] * 256u + body[j + 2]);
-            j += 3;
-        } else {
-            text += static_cast<char>(b);
+            entry = &tables.commands[b];
             j += 1;
         }
+        if (entry) {
+            out.keyword(*entry);
+            if (isRem(*entry)) {
+                // A comment is kept as it was typed: its bytes are no tokens.
+                for (; j < body.size(); ++j) {
+                    out.character(static_cast<char>(body[j]));
+                }
+            }
+            continue;
+        }
+        if (model.binaryLineNumbers && b == kLineNumberMark && j + 2 < body.size()) {
+            out.number(body[j + 1] * 256u + body[j + 2]);
+            j += 3;
+            continue;
+        }
+        out.character(static_cast<char>(b));
+        quote = b == '"';
+        j += 1;
     }
-
-    collapseToBlank(text, "\r  \r");
-    collapseToBlank(text, "  \r");
-    std::erase(text, kCr);
     text += "\r\n";
     return text;
 }

@@ -36,17 +36,41 @@ struct ImageLineError {
     bool noLineNumber = false;
 };
 
+// A line whose number does not rise above the numbers before it. The
+// pocket computer keeps its lines in rising order and searches them in that
+// order, so the image holds them as typing the lines in would leave them:
+// sorted, and of lines with the same number the last one.
+struct LineOrderNote {
+    enum class Kind {
+        Repeated,   // replaces the earlier line of the same number
+        OutOfOrder, // follows a line with a higher number; filed before it
+    };
+    Kind kind = Kind::Repeated;
+    std::size_t lineIndex = 0;    // from 0
+    std::uint64_t number = 0;     // its line number
+    std::size_t earlierIndex = 0; // the line replaced, or the higher-numbered one before it
+    std::uint64_t earlierNumber = 0;
+};
+
 // A whole BASIC image: the 17-byte header (16 + the closing 0xFF), one
-// record and 0x0D per line, then 0xFF. Empty lines and lines of blanks have
-// no record; an indented line number is stored as the number it is. When a
-// line cannot be stored (no line number, a number beyond 16 bits, a body
-// too long) the image is not built and `error` names the first such line.
+// record and 0x0D per line in rising order of line numbers (see
+// LineOrderNote), then 0xFF. Empty lines and lines of blanks have no record;
+// an indented line number is stored as the number it is. When a line cannot
+// be stored (no line number, a number beyond 16 bits, a body too long) the
+// image is not built and `error` names the first such line.
 struct BasicImage {
     std::string bytes;
     std::optional<ImageLineError> error;
+    // Every repeated or out-of-order line, in text order.
+    std::vector<LineOrderNote> order;
 };
 BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& tables,
                            std::span<const std::string> lines);
+
+// "line number 30 again: replaces line 3", "line number 30 after line
+// number 50 (line 5): stored before it": English, for the command line; the
+// IDE words its own. Lines count from 1.
+std::string lineOrderText(const LineOrderNote& note);
 
 // A machine-code image: the 16-byte header and the code. The header holds
 // the length in 16 bits; code beyond 65535 bytes (more than the assembler

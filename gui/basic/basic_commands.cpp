@@ -111,6 +111,13 @@ void BasicCommands::BasicRENUM1Click() {
     if (lines.empty()) {
         return;
     }
+    // The jump targets are found with the model's keywords: without them
+    // the lines would get new numbers and their jumps would not follow.
+    const ModelCommands& models = form_.models();
+    if (!models.commandTableLoaded()) {
+        form_.models().reportMissingCommandFile();
+        return;
+    }
     const ProgramState& state = form_.state();
     const QString caption = fromCp1252(state.Texts.RenumCaption);
     const bool addClosingLine = !lines.back().empty();
@@ -146,7 +153,8 @@ void BasicCommands::BasicRENUM1Click() {
     if (!step) {
         return;
     }
-    const RenumberResult result = renumber(lines, *start, *step);
+    const RenumberResult result =
+        renumber(lines, *start, *step, BasicLineReader(models.profile(), models.tables()));
     if (result.refusal != RenumberRefusal::None) {
         form_.disassembler()->close();
         form_.prompter().message(refusalText(result.refusal, *start, *step, lines.size()), caption,

@@ -389,13 +389,13 @@ TEST_F(BasicCli, RenumbersJumpTargetsAndLeavesAClosingEmptyLine) {
 }
 
 TEST_F(BasicCli, RenumReportsJumpsToNoLine) {
-    const std::string source = file("p.bas", "10 A=1\r\n30 GOTO 999\r\n40 GOSUB 10,77\r\n");
+    const std::string source = file("p.bas", "10 A=1\r\n30 GOTO 999\r\n40 ON A GOSUB 10,77\r\n");
     const std::string out = path("new.bas");
     const CliRun run = runCli({"renum", "--start", "100", "--step", "10", "-o", out, source});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "line 30 -> 110: jump to 999, which is no line of the program\n"
                        "line 40 -> 120: jump to 77, which is no line of the program\n");
-    EXPECT_EQ(slurp(out), "100 A=1\r\n110 GOTO 999\r\n120 GOSUB 100,77\r\n\r\n");
+    EXPECT_EQ(slurp(out), "100 A=1\r\n110 GOTO 999\r\n120 ON A GOSUB 100,77\r\n\r\n");
 }
 
 TEST_F(BasicCli, RenumRefusals) {

@@ -1,9 +1,9 @@
 // Renumbering, the jump-target scan it shares with the image writer, and
 // the BASIC program size and line limit.
 
-#include "basic/jump_targets.h"
 #include "basic/program_size.h"
 #include "basic/renumber.h"
+#include "test_support.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -13,68 +13,45 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(JumpTargets, FindsTheItemsAfterEveryJumpWord) {
-    struct Case {
-        std::string_view line;
-        std::vector<std::string> items;
-    };
-    const std::array cases = {
-        Case{"10 GOTO 10", {"10"}},
-        Case{"10 ON A GOTO 10, 20,X", {"10", " 20", "X"}},
-        Case{"10 IF A THEN 30:GOSUB 40: RESTORE 50", {"30", "40", "50"}},
-        Case{"10 RUN 20", {"20"}},
-        // RUN needs a blank or a character no name holds in front; the
-        // window also needs a character after it.
-        Case{"RUN 20", {}},
-        Case{"10 TRUN 20", {}},
-        Case{"10 A=1:RUN 20", {"20"}},
-        Case{"10 IF A THEN 5:RUN 30", {"5", "30"}},
-        Case{"10 PRINT \"X\"RUN 40", {"40"}},
-        Case{"10 PRINT \"RUN 40\"", {}},
-        Case{"10 GOTO ", {}},
-        Case{"10 GOTO :A", {}},
-        Case{"10 GOTO 10,", {"10", ""}},
-        // Quotes hide jump words, up to the closing quote.
-        Case{"10 PRINT \"GOTO 5\":GOTO 6", {"6"}},
-        Case{"10 PRINT \"A\";\"GOSUB 5\"", {}},
-        // The items run up to the next colon, quotes or not.
-        Case{"10 GOTO 5\":\"GOTO 6", {"5\""}},
-        // Letter case counts.
-        Case{"10 goto 5", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.line));
-        std::string line(c.line);
-        std::vector<std::string> seen;
-        rewriteJumpTargets(line, [&](std::string_view item, std::size_t offset) {
-            EXPECT_EQ(line.substr(offset, item.size()), item);
-            seen.emplace_back(item);
-            return std::optional<std::string>();
-        });
-        EXPECT_EQ(seen, c.items);
-        EXPECT_EQ(line, c.line);
-    }
+const ModelProfile& pc1360() {
+    return *findModel("1360");
 }
 
-TEST(JumpTargets, ReplacementsOfAnyLengthKeepTheScanInStep) {
+const BasicLineReader& reader1360() {
+    static const CommandTables tables = test::shippedTables(pc1360());
+    static const BasicLineReader reader(pc1360(), tables);
+    return reader;
+}
+
+// The line numbers renumbering changes are the ones the image writer
+// stores as line numbers: the same reader finds both.
+TEST(JumpTargets, RenumberingFollowsTheLineNumbersTheMachineReads) {
     struct Case {
         std::string_view line;
-        std::string_view replacement;
-        std::string_view result;
+        std::string_view result; // 10 -> 100, 20 -> 110, 30 -> 120
     };
     const std::array cases = {
-        Case{"10 ON A GOTO 1,2: GOSUB 3", "12345", "10 ON A GOTO 12345,12345: GOSUB 12345"},
-        Case{"10 ON A GOTO 10000, 20000: GOSUB 3", "7", "10 ON A GOTO 7,7: GOSUB 7"},
-        // A replacement holding a comma or a colon is not split again.
-        Case{"10 GOTO 1,2:GOTO 3", ",:", "10 GOTO ,:,,::GOTO ,:"},
+        Case{"10 goto 20:gosub 30", "100 goto 110:gosub 120"},
+        Case{"10 IF A THEN CURSOR 20,30", "100 IF A THEN CURSOR 20,30"},
+        Case{"10 IF A THEN BEEP 1,20", "100 IF A THEN BEEP 1,20"},
+        Case{"10 IF A THEN GOTO 20", "100 IF A THEN GOTO 110"},
+        Case{"10 REM GOTO 20", "100 REM GOTO 20"},
+        Case{"10 PRINT \"GOTO 20\":GOTO 20", "100 PRINT \"GOTO 20\":GOTO 110"},
+        Case{"10 GOTO20", "100 GOTO110"},
+        Case{"10 ON A GOTO 10, 20,X,30", "100 ON A GOTO 100, 110,X,120"},
+        Case{"10 GOSUB 20,30", "100 GOSUB 110,30"},
+        Case{"10 A=1:RUN 20:RESTORE 30", "100 A=1:RUN 110:RESTORE 120"},
+        Case{"10 LIST 20:LLIST 20-30", "100 LIST 110:LLIST 110-120"},
+        Case{"10 CHAIN \"PART2\",30", "100 CHAIN \"PART2\",120"},
+        Case{"10 GOTO 20+A", "100 GOTO 20+A"},
+        Case{"10 WAIT 20", "100 WAIT 20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line));
-        std::string line(c.line);
-        rewriteJumpTargets(line, [&](std::string_view, std::size_t) {
-            return std::optional<std::string>(c.replacement);
-        });
-        EXPECT_EQ(line, c.result);
+        const RenumberResult result =
+            renumber({std::string(c.line), "20 A", "30 B", ""}, 100, 10, reader1360());
+        ASSERT_FALSE(result.refused());
+        EXPECT_EQ(result.lines[0], c.result);
     }
 }
 
@@ -142,12 +119,12 @@ TEST(Renumber, NewNumbersAndJumpTargets) {
              100,
              10,
              {"100 A=1:GOTO 110", "110 B=2:GOSUB 100:RUN 100", ""}},
-        // The blanks before a target go with it; a sign is read and replaced.
+        // Only the digits change; a sign makes an expression.
         Case{"blanks and sign",
              {"10 ON A GOTO  10, 20", "20 GOTO +10", ""},
              100,
              10,
-             {"100 ON A GOTO 100,110", "110 GOTO 100", ""}},
+             {"100 ON A GOTO  100, 110", "110 GOTO +10", ""}},
         Case{"quotes",
              {"10 PRINT \"GOTO 10\":GOTO 10", ""},
              5,
@@ -157,7 +134,7 @@ TEST(Renumber, NewNumbersAndJumpTargets) {
              {"10 GOTO A*10", "20 GOTO 10 ", ""},
              100,
              10,
-             {"100 GOTO A*10", "110 GOTO 10 ", ""}},
+             {"100 GOTO A*10", "110 GOTO 100 ", ""}},
         Case{"number only", {"10 A=1", "40", ""}, 100, 10, {"100 A=1", "110", ""}},
         // Blank lines keep their text and their number slot.
         Case{"blank line slot",
@@ -187,7 +164,7 @@ TEST(Renumber, NewNumbersAndJumpTargets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
-        const RenumberResult result = renumber(c.lines, c.start, c.step);
+        const RenumberResult result = renumber(c.lines, c.start, c.step, reader1360());
         EXPECT_EQ(result.refusal, RenumberRefusal::None);
         EXPECT_EQ(result.lines, c.result);
         EXPECT_TRUE(result.notFound.empty());
@@ -195,12 +172,12 @@ TEST(Renumber, NewNumbersAndJumpTargets) {
 }
 
 TEST(Renumber, ReportsTargetsThatNameNoLine) {
-    const Lines lines = {"10 GOTO 999", "20 A=1", "", "40 GOSUB 20,40", "50 GOTO 10", ""};
-    const RenumberResult result = renumber(lines, 100, 10);
+    const Lines lines = {"10 GOTO 999", "20 A=1", "", "40 ON A GOSUB 20,40", "50 GOTO 10", ""};
+    const RenumberResult result = renumber(lines, 100, 10, reader1360());
     ASSERT_EQ(result.refusal, RenumberRefusal::None);
     // The empty line ends the search: 40 and 50 lie behind it.
     EXPECT_EQ(result.lines,
-              (Lines{"100 GOTO 999", "110 A=1", "", "130 GOSUB 110,40", "140 GOTO 100", ""}));
+              (Lines{"100 GOTO 999", "110 A=1", "", "130 ON A GOSUB 110,40", "140 GOTO 100", ""}));
     ASSERT_EQ(result.notFound.size(), 2u);
     EXPECT_EQ(result.notFound[0].lineIndex, 0u);
     EXPECT_EQ(result.notFound[0].oldNumber, "10");
@@ -240,7 +217,7 @@ TEST(Renumber, RefusesAndLeavesTheLinesAsTheyWere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
-        const RenumberResult result = renumber(c.lines, c.start, c.step);
+        const RenumberResult result = renumber(c.lines, c.start, c.step, reader1360());
         EXPECT_EQ(result.refusal, c.refusal);
         EXPECT_EQ(result.lines, c.lines);
         EXPECT_TRUE(result.notFound.empty());
@@ -283,7 +260,7 @@ TEST(Renumber, RefusesLinesWithoutAProperNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
-        const RenumberResult result = renumber(c.lines, 100, 10);
+        const RenumberResult result = renumber(c.lines, 100, 10, reader1360());
         EXPECT_TRUE(result.refused());
         EXPECT_EQ(result.refusal, RenumberRefusal::None);
         ASSERT_TRUE(result.badLine);
@@ -306,11 +283,11 @@ TEST(Renumber, RefusesLinesWithoutAProperNumber) {
 }
 
 TEST(Renumber, ReportsJumpsToNumbersTooLongForAnyLine) {
-    const Lines lines = {"10 GOTO 99999999999999999999", "20 GOSUB 10,123456789012", ""};
-    const RenumberResult result = renumber(lines, 100, 10);
+    const Lines lines = {"10 GOTO 99999999999999999999", "20 ON A GOSUB 10,123456789012", ""};
+    const RenumberResult result = renumber(lines, 100, 10, reader1360());
     ASSERT_FALSE(result.refused());
     EXPECT_EQ(result.lines,
-              (Lines{"100 GOTO 99999999999999999999", "110 GOSUB 100,123456789012", ""}));
+              (Lines{"100 GOTO 99999999999999999999", "110 ON A GOSUB 100,123456789012", ""}));
     ASSERT_EQ(result.notFound.size(), 2u);
     EXPECT_EQ(result.notFound[0].lineIndex, 0u);
     EXPECT_EQ(result.notFound[0].targetText, "99999999999999999999");
@@ -330,7 +307,7 @@ TEST(Renumber, TwoThousandLines) {
                         "\"");
     }
     lines = withClosingEmptyLine(std::move(lines));
-    const RenumberResult result = renumber(lines, 5, 30);
+    const RenumberResult result = renumber(lines, 5, 30, reader1360());
     ASSERT_EQ(result.refusal, RenumberRefusal::None);
     EXPECT_TRUE(result.notFound.empty());
     ASSERT_EQ(result.lines.size(), static_cast<std::size_t>(kCount + 1));

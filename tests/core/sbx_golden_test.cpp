@@ -28,14 +28,6 @@ std::vector<std::string> imageNames() {
     return names;
 }
 
-CommandTables shippedTables(const ModelProfile& model) {
-    const auto path =
-        std::filesystem::path(KX_CORE_FIXTURES) / "../../../data" / commandFileName(model.id);
-    CommandTables tables;
-    readCommandFile(tables, splitLines(test::readFixture(path)), model.hasSecondTable());
-    return tables;
-}
-
 class SbxGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SbxGolden, EncodesAndDecodesTheShippedTables) {
@@ -44,7 +36,7 @@ TEST_P(SbxGolden, EncodesAndDecodesTheShippedTables) {
     ASSERT_NE(dot, std::string::npos) << "name the model: NAME.MODEL.sbx.hex";
     const ModelProfile* model = findModel(name.substr(dot + 1));
     ASSERT_NE(model, nullptr) << name.substr(dot + 1) << " is no model";
-    const CommandTables tables = shippedTables(*model);
+    const CommandTables tables = test::shippedTables(*model);
     ASSERT_TRUE(tables.loaded());
 
     const auto dir = test::fixturePath("sbx");
@@ -89,7 +81,7 @@ TEST(SbxShippedTables, KeywordsTouchingPunctuation) {
         Case{"30 PRINT\"N=\";N:END", "30 PRINT \"N=\";N: END"},
     };
     for (const ModelProfile& model : modelProfiles()) {
-        const CommandTables tables = shippedTables(model);
+        const CommandTables tables = test::shippedTables(model);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(model.id) + ": " + std::string(c.touching));
             const LineRecord touching = gensbx(model, tables, c.touching);

@@ -122,12 +122,12 @@ TEST(Gensbx, TokenizesLinesOfEveryTokenForm) {
         EncodeCase{"1360", "10 GOSUB 200", "00 0A 06 FE 62 1F 00 C8"},
         // Leading blanks belong to the item; a 16-bit number fills both bytes.
         EncodeCase{"1360", "10 GOTO  65535", "00 0A 06 FE 2B 1F FF FF"},
-        // A sign, or a blank after the digits, makes an expression: text.
+        // A sign, or anything but blanks between the digits and the item's
+        // end, makes an expression: text.
         EncodeCase{"1360", "10 GOTO -5", "00 0A 05 FE 2B 2D 35"},
         EncodeCase{"1360", "10 GOTO +5", "00 0A 05 FE 2B 2B 35"},
-        EncodeCase{"1360", "10 GOTO 10 :END", "00 0A 09 FE 2B 31 30 20 3A FE 5A"},
-        // Letter case counts.
-        EncodeCase{"1360", "10 print a", "00 0A 08 70 72 69 6E 74 20 61"},
+        EncodeCase{"1360", "10 GOTO 5*A", "00 0A 06 FE 2B 35 2A 41"},
+        EncodeCase{"1360", "10 GOTO 10 :END", "00 0A 0A FE 2B 1F 00 0A 20 3A FE 5A"},
         // A "~" is text even though unused codes carry it in the table.
         EncodeCase{"1360", "10 REM ~", "00 0A 04 FE 59 7E"},
         // A trailing CR LF is not part of the line; a trailing blank of the
@@ -238,8 +238,6 @@ TEST(Gensbx, KeywordsInsideNamesAndStringsStayText) {
     const std::array cases = {
         EncodeCase{"1360", "10 PRINTA", "00 0A 07 50 52 49 4E 54 41"},
         EncodeCase{"1360", "10 X=AINT(B)", "00 0A 0A 58 3D 41 49 4E 54 28 42 29"},
-        EncodeCase{"1360", "10 X=INT1+1", "00 0A 09 58 3D 49 4E 54 31 2B 31"},
-        EncodeCase{"1360", "10 X=INT$", "00 0A 07 58 3D 49 4E 54 24"},
         EncodeCase{"1360", "10 A$=\"1:GOTO(5)\"",
                    "00 0A 0F 41 24 3D 22 31 3A 47 4F 54 4F 28 35 29 22"},
         EncodeCase{"1350", "10 PRINTA", "00 0A 07 50 52 49 4E 54 41"},

@@ -133,20 +133,13 @@ constexpr std::string_view kHelloTap = "70"
                                        " 00 14 02 D8 0D"
                                        " FF FF C4";
 
-CommandTables shippedTables(const ModelProfile& model) {
-    CommandTables tables;
-    const std::vector<std::string> lines = splitLines(test::readData(commandFileName(model.id)));
-    EXPECT_TRUE(readCommandFile(tables, lines, model.hasSecondTable()).ok);
-    return tables;
-}
-
 TEST(TapeBasic, HelloSampleIsRebuiltExactlyFromItsLinesAndReadBack) {
     const std::vector<std::string> lines{"1 REM HELLO WORLD", "10 PRINT \"HELLO WORLD!\"",
                                          "20 END"};
     for (const std::string_view id : {"1260", "1350", "1401", "1402", "1403", "1421"}) {
         SCOPED_TRACE(std::string(id));
         const ModelProfile& model = *findModel(id);
-        const CommandTables tables = shippedTables(model);
+        const CommandTables tables = test::shippedTables(model);
         const BasicImage image = writeBasicImage(model, tables, lines);
         ASSERT_FALSE(image.error.has_value());
         const auto basic = basicBytesFromImage(image.bytes);

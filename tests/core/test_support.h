@@ -1,6 +1,9 @@
 #pragma once
 
+#include "basic/command_table.h"
+#include "basic/model_profile.h"
 #include "text/file_io.h"
+#include "text/lines.h"
 
 #include <cctype>
 #include <cstdint>
@@ -33,6 +36,14 @@ inline std::string readData(std::string_view name) {
     const FileResult result = readFileBytes(dataFile(name), bytes);
     EXPECT_TRUE(result.ok) << name << ": " << result.error;
     return bytes;
+}
+
+// The BASIC command tables shipped for a model, read as the program reads them.
+inline CommandTables shippedTables(const ModelProfile& model) {
+    CommandTables tables;
+    readCommandFile(tables, splitLines(readData(commandFileName(model.id))),
+                    model.hasSecondTable());
+    return tables;
 }
 
 // Every line, the last one included, ends with CR LF, and no CR or LF
