@@ -30,6 +30,23 @@ constexpr std::size_t kMaxInput = std::size_t{1} << 16;
 constexpr std::array<std::int64_t, 8> kStarts = {1, 10, 100, 1000, 64770, 0, -5, 32767};
 constexpr std::array<std::int64_t, 8> kSteps = {1, 2, 5, 10, 100, 1000, 0, -1};
 
+// The keywords that decide where line numbers stand, and a few others.
+const kx::BasicLineReader& reader() {
+    static const kx::CommandTables tables = [] {
+        kx::CommandTables t;
+        t.commands.fill(std::string(kx::kUnusedCode));
+        constexpr std::array<std::string_view, 16> kWords = {
+            "GOTO", "GOSUB", "THEN",  "ELSE", "RESTORE", "RUN", "LIST",  "LLIST",
+            "DELETE", "CHAIN", "ON", "REM", "PRINT", "IF", "CHR$", "TO"};
+        for (std::size_t i = 0; i < kWords.size(); ++i) {
+            t.commands[0x40 + i] = std::string(kWords[i]);
+        }
+        return t;
+    }();
+    static const kx::BasicLineReader reader(*kx::findModel("E500"), tables);
+    return reader;
+}
+
 bool onlyBlanks(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -66,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::vector<std::string> lines = kx::withClosingEmptyLine(kx::splitLines(text));
 
-    const kx::RenumberResult result = kx::renumber(lines, start, step);
+    const kx::RenumberResult result = kx::renumber(lines, start, step, reader());
     if (result.refused()) {
         check(result.lines == lines);
         check(result.notFound.empty());
@@ -82,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A target that named no line keeps its blanks, sign and leading zeros;
     // once renumbering has given a line its number, the next round finds it
     // and writes it plainly. After that round nothing changes any more.
-    const kx::RenumberResult again = kx::renumber(result.lines, start, step);
+    const kx::RenumberResult again = kx::renumber(result.lines, start, step, reader());
     check(!again.refused());
     checkRenumbered(lines, again, start, step);
-    const kx::RenumberResult third = kx::renumber(again.lines, start, step);
+    const kx::RenumberResult third = kx::renumber(again.lines, start, step, reader());
     check(third.lines == again.lines);
     return 0;
 }

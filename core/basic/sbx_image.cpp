@@ -86,7 +86,8 @@ BasicImage writeBasicImage(const ModelProfile& model, const CommandTables& table
             image.order.push_back(
                 {LineOrderNote::Kind::OutOfOrder, i, number, highestIndex, highest});
         }
-        if (records.size() == 1 || number > highest) {
+        // The line that now holds the highest number, for the next note.
+        if (records.size() == 1 || number >= highest) {
             highest = number;
             highestIndex = i;
         }

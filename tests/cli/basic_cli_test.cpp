@@ -552,6 +552,52 @@ TEST_F(BasicCli, KeywordsTouchingPunctuationAreTokens) {
     EXPECT_NE(slurp(tight).find(bytes({0xFE, 43})), std::string::npos) << "GOTO is a token";
 }
 
+// Typed into the machine, a line replaces the earlier one of its number and
+// is filed by its number: the image holds the program that way, and every
+// moved or replaced line is named.
+TEST_F(BasicCli, LinesOutOfOrderAreSortedWithAWarningNamingEach) {
+    const std::string source =
+        file("order.bas", "20 PRINT A\r\n10 A=1\r\n20 PRINT B\r\n30 END\r\n");
+    const std::string sorted = file("sorted.bas", "10 A=1\r\n20 PRINT B\r\n30 END\r\n");
+    const std::string image = path("order.sbx");
+    const std::string expected = path("sorted.sbx");
+    const CliRun run = runCli({"sbx", "encode", source, "-o", image});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, source + ":2: warning: line number 10 after line number 20 (line 1): "
+                                "stored before it\n" +
+                           source + ":3: warning: line number 20 again: replaces line 1\n");
+    ASSERT_EQ(runCli({"sbx", "encode", sorted, "-o", expected}).exitCode, 0);
+    EXPECT_EQ(slurp(image), slurp(expected));
+
+    // size counts what the image holds, and says why it differs from the text.
+    const CliRun size = runCli({"size", source});
+    EXPECT_EQ(size.exitCode, 0) << size.err;
+    EXPECT_EQ(size.out, runCli({"size", sorted}).out);
+    EXPECT_NE(size.err.find(":3: warning: line number 20 again"), std::string::npos) << size.err;
+    // A program in order is encoded without a word.
+    EXPECT_EQ(runCli({"sbx", "encode", sorted, "-o", expected}).err, "");
+}
+
+// Listings in lower case with keywords glued to numbers are what the same
+// program in capitals with blanks gives.
+TEST_F(BasicCli, LowerCaseAndGluedKeywordsAreTokens) {
+    const std::string messy = path("messy.sbx");
+    const std::string tidy = path("tidy.sbx");
+    ASSERT_EQ(runCli({"sbx", "encode", "--model", "1401",
+                      file("m.bas", "10 for i=1to10:x=sqr2:next i\r\n20 rem Ende: goto 10\r\n"),
+                      "-o", messy})
+                  .exitCode,
+              0);
+    ASSERT_EQ(runCli({"sbx", "encode", "--model", "1401",
+                      file("t.bas", "10 FOR I=1 TO 10:X= SQR 2:NEXT I\r\n20 REM Ende: goto 10\r\n"),
+                      "-o", tidy})
+                  .exitCode,
+              0);
+    EXPECT_EQ(slurp(messy), slurp(tidy));
+    const CliRun decoded = runCli({"sbx", "decode", messy});
+    EXPECT_EQ(decoded.out, "10 FOR I=1 TO 10:X= SQR 2: NEXT I\r\n20 REM Ende: goto 10\r\n");
+}
+
 TEST_F(BasicCli, DecodingACutImageWarnsAndKeepsWhatIsThere) {
     const std::string image = file(
         "cut.sbx", basicHeader(0x30) + bytes({0, 10, 4, 0xFE, 96, 'A', 0x0D, 0, 20, 6, 0xFE, 43}));
