@@ -7,6 +7,7 @@
 #include "basic/sbx_image.h"
 #include "text/lines.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -87,6 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(record.bytes.size() >= 3 && record.bytes.size() <= 257);
             check(static_cast<std::uint8_t>(record.bytes[2]) == record.bytes.size() - 2);
             check(encoder.recordSize(line) == record.bytes.size());
+            // Typed text (printable ASCII) decodes to a line that encodes
+            // to the same record: opening an image and saving it again
+            // changes nothing.
+            const bool typed = std::all_of(line.begin(), line.end(),
+                                           [](char c) { return c >= 0x20 && c < 0x7F; });
+            if (typed && record.hasLineNumber) {
+                std::string closed = record.bytes + '\r';
+                const std::string back = kx::decodeRecord(
+                    *model, tables,
+                    {reinterpret_cast<const std::uint8_t*>(closed.data()), closed.size()});
+                const kx::LineRecord again =
+                    encoder.encode(std::string_view(back).substr(0, back.size() - 2));
+                check(again.bytes == record.bytes);
+            }
         }
     }
     return 0;

@@ -15,6 +15,8 @@ constexpr char kQuote = '"';
 constexpr char kBlank = ' ';
 // A byte 0xFE inside a string ends it: the machine would take it for a token.
 constexpr unsigned char kTokenPrefix = 0xFE;
+// One-byte models keep 0x00 to 0x7F for characters.
+constexpr std::size_t kFirstOneByteToken = 0x80;
 // Keywords are short; a longer one could not be looked up in the buffer.
 constexpr std::size_t kLongestKeyword = 32;
 
@@ -80,6 +82,11 @@ void BasicLineReader::index(const std::array<std::string, 256>& table, bool seco
         // An unused code is no keyword: a "~" in the text must stay a "~".
         const std::string& entry = table[code];
         if (!isCommand(entry) || entry.size() > kLongestKeyword) {
+            continue;
+        }
+        // A one-byte token below 0x80 would be read back as a character:
+        // such a code in an edited table is no keyword.
+        if (!secondTable && model_.tokens != TokenForm::Prefixed && code < kFirstOneByteToken) {
             continue;
         }
         const std::string upper = upperCased(entry);

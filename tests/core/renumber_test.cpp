@@ -325,6 +325,8 @@ CommandTables pc1360Tables() {
     tables.commands.fill(std::string(kUnusedCode));
     tables.commands[0x2B] = "GOTO";
     tables.commands[0x60] = "PRINT";
+    // One-byte models have their tokens from 0x80 on.
+    tables.commands[0xDE] = "PRINT";
     return tables;
 }
 
@@ -341,7 +343,7 @@ TEST(ProgramSize, CountsEveryRecordAndItsClosingByte) {
     const std::array cases = {
         // 6 record bytes and 0x0D, then 0x0D for the empty line.
         Case{"print", pc1360, {"10 PRINT A", ""}, 8},
-        // One-byte tokens for the same table on the PC-1350.
+        // A one-byte token on the PC-1350.
         Case{"one byte", pc1350, {"10 PRINT A", ""}, 7},
         Case{"jump", pc1360, {"20 GOTO 100"}, 9},
         Case{"empty", pc1360, {}, 0},

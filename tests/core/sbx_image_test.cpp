@@ -152,6 +152,16 @@ TEST(Gensbx, TokenizesLinesOfEveryTokenForm) {
     }
 }
 
+// A one-byte model reads bytes below 0x80 as characters: a code there in an
+// edited table would give an image that reads back as other text.
+TEST(Gensbx, OneByteModelsTakeNoTokenBelow0x80) {
+    const CommandTables tables = tablesWith({{0x41, "BEEP"}, {0xDE, "PRINT"}});
+    EXPECT_EQ(gensbx(model("1350"), tables, "10 PRINT BEEP").bytes,
+              bytes("00 0A 06 DE 42 45 45 50"));
+    // The prefixed models take every code.
+    EXPECT_EQ(gensbx(model("1360"), tables, "10 BEEP").bytes, bytes("00 0A 03 FE 41"));
+}
+
 TEST(Gensbx, ShortLinesHaveNoRecord) {
     // Blanks alone are an empty line too, not a line 0 of blanks.
     for (const std::string_view line : {"", "1", "10", "\r\n", "   ", "     \r\n"}) {
