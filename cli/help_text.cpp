@@ -60,7 +60,17 @@ const std::vector<CommandHelp>& commands() {
          "    zero bytes (a message says where).\n"
          "    --code ADDR      the file is machine code loaded at ADDR: a binary file or a\n"
          "                     decimal code list (one value 0 to 255 a line)\n"
-         "    --model M        the model named in the image's header\n"},
+         "    --model M        the model named in the image's header\n"
+         "    BASIC is read as the machine reads a typed line: keywords in any case, also\n"
+         "    glued to digits, \"&\", \"$\" or signs (glued to letters, as in PRINTA, they\n"
+         "    stay a name: our choice); letters outside strings and REM text, unquoted\n"
+         "    DATA too (our choice), are stored upper case; REM text stays as written.\n"
+         "    On the 1360, 1475 and E500 a line number after GOTO, GOSUB, THEN, ELSE,\n"
+         "    RESTORE, RUN, in ON lists and in LIST, LLIST, DELETE, CHAIN is stored in\n"
+         "    binary (not in an expression such as GOTO 10+A). Lines are stored in rising\n"
+         "    order, the last of a number wins; each repeated or out-of-order line is a\n"
+         "    warning on standard error (FILE:LINE: warning: line number 30 again:\n"
+         "    replaces line 3), and the image is written all the same.\n"},
         {"sbx decode",
          {kSbxDecodeUsage},
          "    Shuttlebox image to BASIC text, or machine code to a decimal code list\n"
@@ -69,13 +79,17 @@ const std::vector<CommandHelp>& commands() {
         {"renum",
          {kRenumUsage},
          "    Renumber a BASIC program from N in steps of S (each 1 to 64770), jump\n"
-         "    targets included; a jump to no line of the program is reported and left\n"
-         "    as it was. -o may name the input file itself. renum reads no data file:\n"
-         "    --data is accepted, so one set of options fits every command, and ignored.\n"},
+         "    targets included: the line numbers the machine reads (as sbx encode finds\n"
+         "    them; not in strings, REM text or expressions). A jump to no line of the\n"
+         "    program is reported and left as it was. -o may name the input file itself.\n"
+         "    --model M        the model whose BASIC command table finds the jumps\n"
+         "    --data DIR       read that table from DIR\n"},
         {"size",
          {kSizeUsage},
          "    Program size in bytes: tokenized BASIC for .bas, .prg and .sub files,\n"
-         "    machine code for everything else (--basic and --asm decide instead).\n"},
+         "    machine code for everything else (--basic and --asm decide instead).\n"
+         "    BASIC counts what the image holds: of a repeated line number only the last\n"
+         "    line; repeated and out-of-order lines are warned about as by sbx encode.\n"},
         {"highlight",
          {kHighlightUsage},
          "    Print the colour runs the editor draws for FILE: start, end (inclusive;\n"
@@ -90,7 +104,8 @@ const std::vector<CommandHelp>& commands() {
          "    first address loads it; gaps become zero bytes) or a decimal code list (one\n"
          "    byte per line, as asm writes it); --asm assembles a source (its ORG is the\n"
          "    address, its $PC the model unless --model says), --basic tokenizes a BASIC\n"
-         "    text for the model. --code-list and --binary say how to read INPUT.\n"
+         "    text for the model (warning as sbx encode does about repeated and\n"
+         "    out-of-order lines). --code-list and --binary say how to read INPUT.\n"
          "    --model M        1245, 1251 (old family), 1260, 1350, 1401, 1402, 1403, 1421,\n"
          "                     1450 (new), 1360, 1475 (extended) or E500\n"
          "    --address ADDR   where machine code loads (needed unless --asm, an image or\n"
