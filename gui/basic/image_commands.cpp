@@ -8,6 +8,7 @@
 #include "basic/cassette_player.h"
 #include "basic/document_commands.h"
 #include "basic/line_number.h"
+#include "basic/line_order_message.h"
 #include "basic/model_commands.h"
 #include "basic/renumber.h"
 #include "basic/sbx_image.h"
@@ -283,6 +284,9 @@ std::optional<tape::TapeFile> ImageCommands::editorTapeFile(const std::string& n
                                      Prompter::Buttons::Ok);
             return std::nullopt;
         }
+        if (!acceptLineOrder(image, LineOrderStep::Continue)) {
+            return std::nullopt;
+        }
         const auto bytes = tape::basicBytesFromImage(image.bytes);
         if (!bytes) {
             return std::nullopt;
@@ -420,6 +424,9 @@ bool ImageCommands::writebasicsbx(const QString& path) {
                                  Prompter::Icon::Error, Prompter::Buttons::Ok);
         return false;
     }
+    if (!acceptLineOrder(image, LineOrderStep::Save)) {
+        return false;
+    }
     return writeImage(path, image.bytes);
 }
 
@@ -435,6 +442,17 @@ bool ImageCommands::writecodesbx(const QString& path) {
     const Assembler& result = assembler.assembler();
     return writeImage(
         path, writeCodeImage(form_.models().profile(), result.StartAddress(), result.CodeBuffer()));
+}
+
+bool ImageCommands::acceptLineOrder(const BasicImage& image, LineOrderStep step) {
+    // The pocket computer files lines by number and keeps the last of a
+    // number; the image does the same, so a line the editor still shows may
+    // be gone or elsewhere on the machine. The user hears of it first.
+    return image.order.empty() ||
+           form_.prompter().message(lineOrderQuestion(image.order, form_.germanTexts(), step),
+                                    fromCp1252(form_.state().Texts.WarningCaption),
+                                    Prompter::Icon::Warning,
+                                    Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
 }
 
 bool ImageCommands::writeImage(const QString& path, const std::string& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basic/line_order_message.h"
 #include "tape/cassette.h"
 
 #include <QByteArray>
@@ -47,6 +48,9 @@ public:
 
 private:
     bool writeImage(const QString& path, const std::string& bytes);
+    // Whether to write an image whose lines are filed in another order than
+    // the editor shows them (asked; true when there is nothing to ask).
+    bool acceptLineOrder(const BasicImage& image, LineOrderStep step);
     // The editor as a tape file of the current model: BASIC when the first
     // line starts with a line number, else the assembled code. Nothing when
     // it cannot be one (told to the user).
