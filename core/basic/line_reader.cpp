@@ -17,6 +17,7 @@ constexpr char kBlank = ' ';
 constexpr unsigned char kTokenPrefix = 0xFE;
 // One-byte models keep 0x00 to 0x7F for characters.
 constexpr std::size_t kFirstOneByteToken = 0x80;
+constexpr std::size_t kSecondPrefix = 0xEF;
 // Keywords are short; a longer one could not be looked up in the buffer.
 constexpr std::size_t kLongestKeyword = 32;
 
@@ -84,9 +85,11 @@ void BasicLineReader::index(const std::array<std::string, 256>& table, bool seco
         if (!isCommand(entry) || entry.size() > kLongestKeyword) {
             continue;
         }
-        // A one-byte token below 0x80 would be read back as a character:
-        // such a code in an edited table is no keyword.
-        if (!secondTable && model_.tokens != TokenForm::Prefixed && code < kFirstOneByteToken) {
+        // A one-byte token below 0x80 would be read back as a character, and
+        // one of 0xEF on the PC-1403 as the prefix of its second table: such
+        // a code in an edited table is no keyword.
+        if (!secondTable && model_.tokens != TokenForm::Prefixed &&
+            (code < kFirstOneByteToken || (model_.hasSecondTable() && code == kSecondPrefix))) {
             continue;
         }
         const std::string upper = upperCased(entry);
