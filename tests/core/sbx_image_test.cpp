@@ -160,6 +160,10 @@ TEST(Gensbx, OneByteModelsTakeNoTokenBelow0x80) {
               bytes("00 0A 06 DE 42 45 45 50"));
     // The prefixed models take every code.
     EXPECT_EQ(gensbx(model("1360"), tables, "10 BEEP").bytes, bytes("00 0A 03 FE 41"));
+    // On the PC-1403 0xEF is the second table's prefix, no token of the first.
+    const CommandTables withPrefix = tablesWith({{0xEF, "CSI"}}, {{0x90, "CSI"}});
+    EXPECT_EQ(gensbx(model("1403"), withPrefix, "10 CSI").bytes, bytes("00 0A 03 EF 90"));
+    EXPECT_EQ(gensbx(model("1350"), withPrefix, "10 CSI").bytes, bytes("00 0A 02 EF"));
 }
 
 TEST(Gensbx, ShortLinesHaveNoRecord) {
