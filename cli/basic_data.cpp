@@ -1,5 +1,6 @@
 #include "basic_data.h"
 
+#include "basic/line_number.h"
 #include "cli_support.h"
 #include "text/lines.h"
 
@@ -50,7 +51,8 @@ void printLineStoreError(const std::string& fileName, const ImageLineError& erro
     std::string problem;
     switch (error.error) {
     case LineStoreError::LineNumberTooLarge:
-        problem = "line number " + std::to_string(error.value) + " above 65535";
+        problem = "line number " + std::to_string(error.value) + " above " +
+                  std::to_string(kHighestStoredLine) + ", the last a program can keep";
         break;
     case LineStoreError::JumpTargetTooLarge:
         problem = "jump target " + std::to_string(error.value) + " above 65535";

@@ -139,7 +139,7 @@ BasicLineEncoder::Encoded BasicLineEncoder::encodeLine(std::string_view line) co
         }
     }
 
-    if (result.number > kMaxLineNumber) {
+    if (result.number > kHighestStoredLine) {
         result.error = LineStoreError::LineNumberTooLarge;
         result.value = result.number;
     } else if (result.error == LineStoreError::None && result.body.size() > kMaxBody) {

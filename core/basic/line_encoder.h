@@ -15,7 +15,7 @@ namespace kx {
 // numbers would wrap and corrupt the program on the pocket computer).
 enum class LineStoreError {
     None,
-    LineNumberTooLarge, // the line number is above 65535
+    LineNumberTooLarge, // the line number is above 65279 (kHighestStoredLine)
     JumpTargetTooLarge, // a line number after a jump word is above 65535
     BodyTooLong,        // the tokenized body would reach 255 bytes
 };

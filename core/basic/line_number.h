@@ -8,6 +8,10 @@ namespace kx {
 
 // The highest line number a line record (two bytes) can hold.
 inline constexpr std::uint64_t kMaxLineNumber = 65535;
+// The highest line number a program can keep: a record whose first byte is
+// 0xFF reads as the end of the program, in memory as on tape, and the line
+// would be lost with every line after it.
+inline constexpr std::uint64_t kHighestStoredLine = 65279;
 
 // The number a BASIC text line begins with. Blanks may stand before it (they
 // are no part of the program); the number is the run of decimal digits that

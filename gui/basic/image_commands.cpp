@@ -34,8 +34,10 @@ QString lineErrorText(const ImageLineError& error, const std::string& line) {
     }
     switch (error.error) {
     case LineStoreError::LineNumberTooLarge:
-        reason =
-            QStringLiteral("Die Zeilennummer %1 ist gr\u00f6\u00dfer als 65535.").arg(error.value);
+        reason = QStringLiteral("Die Zeilennummer %1 ist gr\u00f6\u00dfer als %2, die letzte, "
+                                "die ein Programm halten kann.")
+                     .arg(error.value)
+                     .arg(kHighestStoredLine);
         break;
     case LineStoreError::JumpTargetTooLarge:
         reason =

@@ -172,7 +172,7 @@ TEST_F(BasicCli, LineThatCannotBeStoredIsRefusedWithItsLineNumber) {
     };
     const std::string longString = "30 A$=\"" + std::string(300, 'X') + "\"";
     const std::vector<Case> cases = {
-        {"10 A=1\r\n70000 B=2\r\n", "1360", ":2: cannot be stored: line number 70000 above 65535"},
+        {"10 A=1\r\n70000 B=2\r\n", "1360", ":2: cannot be stored: line number 70000 above 65279, the last a program can keep"},
         {"10 A=1\r\n\r\n20 GOTO 65536\r\n", "1360",
          ":3: cannot be stored: jump target 65536 above 65535"},
         {"10 A=1\r\n20 B=2\r\n" + longString + "\r\n", "1350",

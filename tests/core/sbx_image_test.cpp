@@ -299,6 +299,9 @@ TEST(Gensbx, RefusesWhatTheRecordCannotHold) {
     };
     const std::array cases = {
         Case{"1360", "65536 PRINT A", LineStoreError::LineNumberTooLarge, 65536},
+        // Its first byte would be the program's end mark.
+        Case{"1360", "65280 PRINT A", LineStoreError::LineNumberTooLarge, 65280},
+        Case{"1403", "65535 PRINT A", LineStoreError::LineNumberTooLarge, 65535},
         Case{"1350", "70000 PRINT A", LineStoreError::LineNumberTooLarge, 70000},
         Case{"1360", "10 GOTO 65536", LineStoreError::JumpTargetTooLarge, 65536},
         Case{"1360", "10 ON A GOTO 10,99999", LineStoreError::JumpTargetTooLarge, 99999},
@@ -314,9 +317,9 @@ TEST(Gensbx, RefusesWhatTheRecordCannotHold) {
         EXPECT_TRUE(record.bytes.empty());
     }
     const LineRecord longest =
-        gensbx(model("1360"), prefixedTables(), "65535 " + std::string(254, 'X'));
+        gensbx(model("1360"), prefixedTables(), "65279 " + std::string(254, 'X'));
     EXPECT_EQ(longest.error, LineStoreError::None);
-    EXPECT_EQ(longest.bytes.substr(0, 3), bytes("FF FF FF"));
+    EXPECT_EQ(longest.bytes.substr(0, 3), bytes("FE FF FF"));
     EXPECT_EQ(longest.bytes.size(), 257u);
 }
 
@@ -696,7 +699,7 @@ TEST(BasicImage, TextRoundTripsThroughTheImage) {
     const std::array cases = {
         Case{"1360",
              {"10 PRINT A", "20 GOTO 10", "30 IF A THEN 13", "40 ON A GOTO 254,34: PRINT \"X\"",
-              "50 A=1: GOTO 10", "60 PRINT \"GOTO 10\"", "65535 GOSUB 32"}},
+              "50 A=1: GOTO 10", "60 PRINT \"GOTO 10\"", "65279 GOSUB 32"}},
         Case{"1350", {"10 PRINT A", "20 GOTO 10", "30 IF A THEN 13", "40 A=1: PRINT \"X\""}},
         Case{"1403", {"10 PRINT A", "20 A=B XOR C", "30 IF A THEN ERASE B", "40 GOTO 10"}},
         Case{"E500", {"10 PRINT A", "20 GOTO 10"}},
