@@ -2,6 +2,7 @@
 
 #include "basic_data.h"
 #include "cli_support.h"
+#include "editor/basic_keyword_finder.h"
 #include "editor/color_pass.h"
 #include "editor/color_rules.h"
 #include "text/cp1252.h"
@@ -108,9 +109,11 @@ int runHighlight(std::vector<std::string> args) {
 
     // The editor's six rules in the chosen mode, with the keywords the
     // program loads from the data folder: the mnemonic list in assembler
-    // mode, the model's BASIC commands in BASIC mode.
+    // mode, the model's BASIC commands read as its tokenizer reads them in
+    // BASIC mode.
     std::vector<std::string> mnemonics;
     std::vector<std::string> commands;
+    std::optional<CommandTables> tables;
     std::error_code missing;
     if (!basic) {
         if (std::optional<MnemonicList> list = findMnemonicList(dataOption, model)) {
@@ -125,11 +128,15 @@ int runHighlight(std::vector<std::string> args) {
         printMessage("kestrelix-cli: no BASIC command table " + shown(table.string()) +
                      "; BASIC commands stay uncoloured");
     } else {
-        // The same keyword list the editor's BASIC rule gets for the model.
-        commands = basicKeywords(loadCommandTables(dataOption, model));
+        // The same rule the editor's BASIC mode has for the model.
+        tables = loadCommandTables(dataOption, model);
+        commands = basicKeywords(*tables);
     }
     TDrawRules rules =
         MainEditorRules(mnemonics, commands, basic ? EditingMode::Basic : EditingMode::Assembler);
+    if (tables) {
+        setBasicKeywordReader(rules, model, std::move(*tables));
+    }
     ColorPassInput input;
     input.text = document.all();
     input.firstLine = 0;

@@ -86,6 +86,20 @@ void matchKeywords(const TColorRule& rule, ScanText scan, std::vector<TKeyDescr>
     }
 }
 
+// The keywords a reader of the language finds, all in the rule's own colour.
+void matchFoundKeywords(const TColorRule& rule, ScanText scan, std::vector<TKeyDescr>& out) {
+    std::vector<TextSpan> spans;
+    rule.KeywordFinder(scan.text, spans);
+    for (const TextSpan& span : spans) {
+        if (span.end <= span.begin || span.end > scan.text.size()) {
+            continue;
+        }
+        out.push_back({scan.base + static_cast<std::int32_t>(span.begin),
+                       scan.base + static_cast<std::int32_t>(span.end) - 1, rule.DefKeyColor,
+                       rule.ZOrder, 1});
+    }
+}
+
 // The marker entries in use: up to the first one without a begin text.
 std::span<const MarkerEntry> activeMarkers(const RuleTables& tables) {
     const auto end = std::find_if(tables.markers.begin(), tables.markers.end(),
@@ -212,7 +226,11 @@ void MatchPreparedRule(const TColorRule& rule, ScanText scan, std::vector<TKeyDe
                        const EventDrawSource& events) {
     switch (rule.KeyDrawingType) {
     case dtKeyShow:
-        matchKeywords(rule, scan, out);
+        if (rule.KeywordFinder) {
+            matchFoundKeywords(rule, scan, out);
+        } else {
+            matchKeywords(rule, scan, out);
+        }
         break;
     case dtEventDraw:
         matchEvents(rule, scan, out, events);

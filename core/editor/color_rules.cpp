@@ -262,6 +262,7 @@ void TColorRule::Assign(const TColorRule& source) {
     Keywords = source.Keywords;
     KeyBegEndLst = source.KeyBegEndLst;
     KeyLineEndLst = source.KeyLineEndLst;
+    KeywordFinder = source.KeywordFinder;
     PrepareRule();
 }
 

@@ -100,6 +100,20 @@ struct RuleTables {
     std::vector<std::pair<std::string, Hit>> walked;
 };
 
+// A keyword's place in a scanned text: [begin, end).
+struct TextSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool operator==(const TextSpan&) const = default;
+};
+
+// Reads a stretch of whole lines (joined by line breaks) as a language's own
+// reader does and appends where its keywords stand, in text order. A rule
+// with a finder colours what the reader calls a keyword rather than what its
+// keyword list matches: BASIC lines are tokenized by rules (any letter case,
+// keywords glued to digits, nothing after REM) that no word list can follow.
+using TKeywordFinder = std::function<void(std::string_view text, std::vector<TextSpan>& keywords)>;
+
 class TColorRule {
 public:
     std::uint8_t ZOrder = 0;                // priority of this rule's ranges
@@ -115,6 +129,10 @@ public:
     TColor DefKeyColor = 255;
     TColor KeySelColor = 65535; // held with the rule only
     TColor KeyBrushColor = clWindow;
+    // dtKeyShow only: when set, the keywords are where the finder puts them,
+    // drawn in DefKeyColor; the keyword list, KeyCase and PartWord are then
+    // not used for matching.
+    TKeywordFinder KeywordFinder;
 
     // Copies everything but IntChar and KeySelColor; the tables follow.
     void Assign(const TColorRule& source);

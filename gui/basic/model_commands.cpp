@@ -6,6 +6,7 @@
 #include "app/text_bridge.h"
 #include "app/workbench.h"
 #include "basic/pcsel_dialog.h"
+#include "editor/basic_keyword_finder.h"
 #include "editor/color_memo.h"
 #include "editor/editing_commands.h"
 #include "macros/insertion_commands.h"
@@ -117,6 +118,7 @@ void ModelCommands::loadmodel(const std::string& model) {
             reportMissingCommandFile();
         }
         form_.statusBar()->setPanelText(3, QString());
+        colorBasicKeywords();
         return;
     }
     base = 35;
@@ -165,8 +167,15 @@ void ModelCommands::rebuildBasicMenus() {
         }
         setProgress(base + (entry.code + 1) * (60 - base) / 256);
     }
-    TColorRule& rule = form_.memo()->rules().Items[kRuleBasic];
-    rule.Keywords = basicKeywords(tables_);
+    colorBasicKeywords();
+}
+
+void ModelCommands::colorBasicKeywords() {
+    TDrawRules& rules = form_.memo()->rules();
+    rules.Items[kRuleBasic].Keywords = basicKeywords(tables_);
+    // Without a table nothing is a keyword: a table refused or missing may
+    // have left the second table of an earlier model behind.
+    setBasicKeywordReader(rules, profile(), tables_.loaded() ? tables_ : CommandTables{});
     form_.memo()->paintColors(false);
 }
 

@@ -55,6 +55,9 @@ public:
 
 private:
     void rebuildBasicMenus();
+    // The editor's BASIC rule colours the words the model's tokenizer reads
+    // as keywords.
+    void colorBasicKeywords();
     void insertCommand(const QString& caption);
     void setProgress(int value);
 

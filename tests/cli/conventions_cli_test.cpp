@@ -304,4 +304,29 @@ TEST_F(ConventionsCli, HighlightColoursTheModelsBasicCommands) {
     EXPECT_EQ(own.out, "3\t6\t#000000\t1\n");
 }
 
+TEST_F(ConventionsCli, HighlightBasicColoursTheWordsTheMachineReadsAsKeywords) {
+    const std::string bas = file("k.bas",
+                                 "10 gosub 50800\r\n"             // 0
+                                 "20 for O=8 to 22\r\n"           // 16
+                                 "30 X=SQR2:WAIT150\r\n"          // 34
+                                 "40 REM WAIT FOR A KEY\r\n"      // 53
+                                 "50 PRINT \"GOTO\":PRINTA\r\n"); // 76
+    const CliRun run = runCli({"highlight", "--basic", bas});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Lower case and glued to digits, black and bold; nothing in the REM
+    // text, nothing in the string (red), and not PRINTA, which is a name.
+    EXPECT_EQ(run.out, "3\t7\t#000000\t1\n"
+                       "19\t21\t#000000\t1\n27\t28\t#000000\t1\n"
+                       "39\t41\t#000000\t1\n44\t47\t#000000\t1\n"
+                       "56\t58\t#000000\t1\n"
+                       "79\t83\t#000000\t1\n85\t90\t#FF0000\t0\n");
+
+    const CliRun html = runCli({"highlight", "--basic", "--html", bas});
+    EXPECT_EQ(html.exitCode, 0) << html.err;
+    EXPECT_NE(html.out.find("<span style=\"color:#000000;font-weight:bold\">gosub</span> 50800"),
+              std::string::npos)
+        << html.out;
+    EXPECT_NE(html.out.find("REM</span> WAIT FOR A KEY\n"), std::string::npos) << html.out;
+}
+
 } // namespace

@@ -15,7 +15,8 @@
 // window's six rules and the pass:
 //   mode=asm|basic     editing mode (default asm)
 //   mnemonics=A,B,...  the loaded mnemonic list (rule 0, after LP and CAL)
-//   basic=A,B,...      the BASIC command names (rule 4)
+//   model=ID           the BASIC rule (4) reads lines with this model's
+//                      shipped command table, as the IDE does in BASIC mode
 //   first=F            first painted line (default 0); lines F to the end are
 //                      walked
 //   visible=V          lines from F that lie wholly in the client area
@@ -24,6 +25,7 @@
 //   maxheight=K        KeyMaxHeight of the first rule (the look-back)
 // Adding a case is adding two files.
 
+#include "editor/basic_keyword_finder.h"
 #include "editor/color_pass.h"
 #include "test_support.h"
 
@@ -36,7 +38,7 @@ namespace {
 struct Settings {
     EditingMode mode = EditingMode::Assembler;
     std::vector<std::string> mnemonics;
-    std::vector<std::string> basic;
+    std::string model; // empty: no BASIC command table
     int first = 0;
     int visible = -1;
     std::int32_t selStart = 0;
@@ -66,8 +68,9 @@ Settings parseSettings(const std::string& line) {
             settings.mode = value == "basic" ? EditingMode::Basic : EditingMode::Assembler;
         } else if (key == "mnemonics") {
             settings.mnemonics = splitList(value, ',');
-        } else if (key == "basic") {
-            settings.basic = splitList(value, ',');
+        } else if (key == "model") {
+            EXPECT_NE(findModel(value), nullptr) << value;
+            settings.model = value;
         } else if (key == "first") {
             settings.first = std::stoi(value);
         } else if (key == "visible") {
@@ -165,7 +168,12 @@ TEST_P(ColorGolden, DrawsTheExpectedColours) {
     ASSERT_NE(headerEnd, std::string::npos) << "the .colored file needs a settings line";
     const Settings settings = parseSettings(colored.substr(0, headerEnd));
 
-    TDrawRules rules = MainEditorRules(settings.mnemonics, settings.basic, settings.mode);
+    const ModelProfile* model = findModel(settings.model);
+    const CommandTables tables = model ? test::shippedTables(*model) : CommandTables{};
+    TDrawRules rules = MainEditorRules(settings.mnemonics, basicKeywords(tables), settings.mode);
+    if (model) {
+        setBasicKeywordReader(rules, *model, tables);
+    }
     rules.Items[kRuleMnemonics].KeyMaxHeight = settings.maxHeight;
     const DocumentLines doc(source);
     ColorPassInput input;

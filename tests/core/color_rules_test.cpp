@@ -410,6 +410,31 @@ TEST(ColorRules, EventRangesComeFromTheHandler) {
     EXPECT_TRUE(found.empty());
 }
 
+TEST(ColorRules, AKeywordFinderPlacesTheKeywordsInsteadOfTheList) {
+    TColorRule rule = ruleOf(dtKeyShow, {"AB", "CD;red"});
+    rule.ZOrder = 3;
+    rule.DefKeyColor = 0x123456;
+    std::string seen;
+    rule.KeywordFinder = [&seen](std::string_view text, std::vector<TextSpan>& keywords) {
+        seen = text;
+        // Two keywords, an empty span and one past the text's end.
+        keywords.insert(keywords.end(), {{0, 2}, {4, 5}, {3, 3}, {5, 9}});
+    };
+    std::vector<TKeyDescr> found;
+    MatchRule(rule, "--ABxCD--", 2, 7, found);
+    EXPECT_EQ(seen, "ABxCD");
+    // In the rule's own colour and priority, drawn as keywords; the list's
+    // "AB" and "CD;red" do not count.
+    EXPECT_EQ(found, (std::vector<TKeyDescr>{{2, 3, 0x123456, 3, 1}, {6, 6, 0x123456, 3, 1}}));
+
+    // Only keyword rules ask a finder.
+    rule.KeyDrawingType = dtBeginLineEnd;
+    rule.KeyLineEndLst = {"x"};
+    seen.clear();
+    EXPECT_EQ(rangesOf(match(rule, "ABxCD")), (std::vector<Range>{{2, 4}}));
+    EXPECT_EQ(seen, "");
+}
+
 TEST(ColorRules, AssignCopiesTheColouringSettings) {
     TColorRule source;
     source.KeyDrawingType = dtKeyShow;
@@ -425,6 +450,9 @@ TEST(ColorRules, AssignCopiesTheColouringSettings) {
     source.Keywords = {"ld"};
     source.KeyBegEndLst = {"(;)"};
     source.KeyLineEndLst = {";"};
+    source.KeywordFinder = [](std::string_view, std::vector<TextSpan>& keywords) {
+        keywords.push_back({1, 3});
+    };
 
     TColorRule target;
     target.IntChar = "kept";
@@ -444,6 +472,7 @@ TEST(ColorRules, AssignCopiesTheColouringSettings) {
     EXPECT_EQ(target.KeySelColor, 65535u);
     EXPECT_TRUE(target.IsPrepared());
     EXPECT_EQ(target.Tables().keywords, (std::vector<KeywordEntry>{{"ld", 1}}));
+    EXPECT_EQ(rangesOf(match(target, "ld ld")), (std::vector<Range>{{1, 2}}));
 }
 
 TEST(ColorRules, DefaultsOfARule) {

@@ -1,3 +1,5 @@
+#include "basic/model_profile.h"
+#include "editor/basic_keyword_finder.h"
 #include "editor/color_memo.h"
 
 #include <QApplication>
@@ -646,6 +648,42 @@ TEST_F(ColorMemoTest, KeywordHookGetsTheKeywordWhereQtLaidItOut) {
             EXPECT_LT(key.baseline, key.rect.bottom());
         }
     }
+}
+
+TEST_F(ColorMemoTest, BasicModeDrawsTheKeywordsTheTokenizerReads) {
+    auto memo =
+        makeMemo(QStringLiteral("10 print \"GOTO\":for I=1to9\n20 REM GOTO 10 FOR\n30 PRINTA\n"));
+    CommandTables tables;
+    tables.commands.fill(std::string(kUnusedCode));
+    const char* const keywords[] = {"PRINT", "GOTO", "REM", "FOR", "TO"};
+    for (std::size_t i = 0; i < std::size(keywords); ++i) {
+        tables.commands[0x10 + i] = keywords[i];
+    }
+    TDrawRules rules = MainEditorRules(kMnemonics, kBasicCommands, EditingMode::Basic);
+    setBasicKeywordReader(rules, *findModel("1360"), tables);
+    memo->setColorRules(rules);
+    QApplication::processEvents();
+    const QImage coloured = shot(*memo);
+
+    std::vector<QString> drawn;
+    memo->setOnDrawKey(
+        [&drawn](QPainter&, const TColorMemo::KeyDraw& key) { drawn.push_back(key.text); });
+    QApplication::processEvents();
+    drawn.clear();
+    memo->viewport()->repaint();
+    // Not the GOTO of the string, nothing of the REM text, not the name PRINTA.
+    EXPECT_EQ(drawn, (std::vector<QString>{"print", "for", "to", "REM"}));
+
+    memo->setOnDrawKey(&TColorMemo::drawKeywordBold);
+    disableAllRules(*memo);
+    const QImage plain = shot(*memo);
+    const QRect print = charsRect(*memo, position(*memo, "print"), 5);
+    const QRect string = charsRect(*memo, position(*memo, "\"GOTO\""), 6);
+    const QRect remText = charsRect(*memo, position(*memo, "GOTO 10 FOR"), 11);
+    EXPECT_GT(count(coloured, print, isInk) * 4, count(plain, print, isInk) * 5);
+    EXPECT_GT(countColor(coloured, string, kRed), 10);
+    EXPECT_EQ(count(coloured, remText, isInk), count(plain, remText, isInk));
+    EXPECT_EQ(count(coloured, remText, isChromatic), 0);
 }
 
 // ---------------------------------------------------------------------------
