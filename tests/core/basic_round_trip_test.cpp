@@ -10,19 +10,13 @@
 #include "text/ascii.h"
 
 #include <array>
-#include <map>
 #include <random>
 
 namespace kx {
 namespace {
 
 const CommandTables& tablesOf(const ModelProfile& m) {
-    static std::map<std::string_view, CommandTables> cache;
-    auto it = cache.find(m.id);
-    if (it == cache.end()) {
-        it = cache.emplace(m.id, test::shippedTables(m)).first;
-    }
-    return it->second;
+    return test::shippedTablesOf(m);
 }
 
 std::span<const std::uint8_t> bytesOf(const std::string& s) {

@@ -11,7 +11,6 @@
 #include "test_support.h"
 
 #include <array>
-#include <map>
 #include <variant>
 
 namespace kx {
@@ -22,12 +21,7 @@ const ModelProfile& model(std::string_view id) {
 }
 
 const CommandTables& tablesOf(const ModelProfile& m) {
-    static std::map<std::string_view, CommandTables> cache;
-    auto it = cache.find(m.id);
-    if (it == cache.end()) {
-        it = cache.emplace(m.id, test::shippedTables(m)).first;
-    }
-    return it->second;
+    return test::shippedTablesOf(m);
 }
 
 // One part of an expected body.

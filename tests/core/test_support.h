@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,16 @@ inline CommandTables shippedTables(const ModelProfile& model) {
     readCommandFile(tables, splitLines(readData(commandFileName(model.id))),
                     model.hasSecondTable());
     return tables;
+}
+
+// The same, read once per model for the whole test run.
+inline const CommandTables& shippedTablesOf(const ModelProfile& model) {
+    static std::map<std::string, CommandTables, std::less<>> cache;
+    auto it = cache.find(model.id);
+    if (it == cache.end()) {
+        it = cache.emplace(std::string(model.id), shippedTables(model)).first;
+    }
+    return it->second;
 }
 
 // Every line, the last one included, ends with CR LF, and no CR or LF
