@@ -230,13 +230,21 @@ TEST(TypedLines, KeywordsGluedToDigitsAmpersandAndDollar) {
 }
 
 TEST(TypedLines, LinesAreStoredInRisingOrderAndTheLastOfANumberWins) {
-    const ModelProfile& m = model("1360");
     const std::vector<std::string> lines = {"20 B=1", "10 A=1", "20 C=2", "15 D=3", "30 E=4", ""};
+    for (const std::string_view id : kAllModels) {
+        SCOPED_TRACE(id);
+        const ModelProfile& m = model(id);
+        const BasicImage image = writeBasicImage(m, tablesOf(m), lines);
+        ASSERT_FALSE(image.error);
+        const std::string body = image.bytes.substr(kImageHeaderSize + 1);
+        EXPECT_EQ(body, encoded(m, "10 A=1") + "\r" + encoded(m, "15 D=3") + "\r" +
+                            encoded(m, "20 C=2") + "\r" + encoded(m, "30 E=4") + "\r\r\xFF");
+        EXPECT_EQ(image.order.size(), 3u);
+        // The size counts what the image holds.
+        EXPECT_EQ(basicProgramSize(m, tablesOf(m), lines), body.size() - 1);
+    }
+    const ModelProfile& m = model("1360");
     const BasicImage image = writeBasicImage(m, tablesOf(m), lines);
-    ASSERT_FALSE(image.error);
-    const std::string body = image.bytes.substr(kImageHeaderSize + 1);
-    EXPECT_EQ(body, encoded(m, "10 A=1") + "\r" + encoded(m, "15 D=3") + "\r" +
-                        encoded(m, "20 C=2") + "\r" + encoded(m, "30 E=4") + "\r\r\xFF");
     ASSERT_EQ(image.order.size(), 3u);
     using Kind = LineOrderNote::Kind;
     EXPECT_EQ(image.order[0].kind, Kind::OutOfOrder);
@@ -251,9 +259,6 @@ TEST(TypedLines, LinesAreStoredInRisingOrderAndTheLastOfANumberWins) {
     EXPECT_EQ(lineOrderText(image.order[1]), "line number 20 again: replaces line 1");
     EXPECT_EQ(lineOrderText(image.order[2]),
               "line number 15 after line number 20 (line 3): stored before it");
-    // The size counts what the image holds.
-    EXPECT_EQ(basicProgramSize(m, tablesOf(m), lines), body.size() - 1);
-
     // A repeated number below the highest replaces; it is not also out of order.
     const BasicImage again = writeBasicImage(m, tablesOf(m), {{"10 A", "20 B", "10 C"}});
     ASSERT_EQ(again.order.size(), 1u);
