@@ -139,6 +139,23 @@ bool filterMatches(const QString& filter, const QString& fileName) {
     return false;
 }
 
+// The suffix a filter's first pattern names ("Basic Dateien (*.bas)" ->
+// "bas"); empty for a filter of every file.
+QString filterSuffix(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) {
+        return {};
+    }
+    const QString first = filter.mid(open + 1, close - open - 1)
+                              .section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString suffix = first.startsWith(QStringLiteral("*.")) ? first.mid(2) : QString();
+    if (suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?'))) {
+        return {};
+    }
+    return suffix;
+}
+
 } // namespace
 
 void prepareFileDialog(QFileDialog& dialog, const Prompter::FileRequest& request,
@@ -151,8 +168,26 @@ void prepareFileDialog(QFileDialog& dialog, const Prompter::FileRequest& request
     // The overwrite question is the program's own, asked after the dialog.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(saving ? request.defaultSuffix : QString());
+    if (saving) {
+        // A name typed without a suffix gets the one of the kind chosen in
+        // the dialog: "kass" under "Basic Dateien" is saved as kass.bas.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) {
+                             dialog.setDefaultSuffix(filterSuffix(filter));
+                         });
+    }
     if (!request.folder.isEmpty()) {
         dialog.setDirectory(request.folder);
+    }
+    if (saving && request.fileName.isEmpty() && !request.defaultSuffix.isEmpty()) {
+        // A new document starts on the filter of the kind it will be saved as.
+        const QString probe = QStringLiteral("x.") + request.defaultSuffix;
+        for (const QString& filter : dialog.nameFilters()) {
+            if (filterMatches(filter, probe)) {
+                dialog.selectNameFilter(filter);
+                break;
+            }
+        }
     }
     if (!request.fileName.isEmpty()) {
         // The first filter that lists the proposed file, so that the dialog

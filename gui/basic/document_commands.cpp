@@ -279,7 +279,8 @@ void DocumentCommands::Speichernunter1Click() {
     const QString current = fromPath(state.CurrentFile);
     const auto chosen = form_.prompter().saveFile(
         {QString(), place.folder, current.isEmpty() ? QString() : QFileInfo(current).fileName(),
-         form_.saveFilter(), QStringLiteral("asm")});
+         form_.saveFilter(),
+         form_.assemblerModeChecked() ? QStringLiteral("asm") : QStringLiteral("bas")});
     if (!chosen) {
         return;
     }

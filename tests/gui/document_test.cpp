@@ -114,6 +114,29 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileAskedFirst) {
     }
 }
 
+// A BASIC program saved under a bare name is a .bas file and stays BASIC.
+TEST_F(DocumentTest, SaveAsInBasicModeProposesTheBasicKind) {
+    kx::TForm1& window = startGerman();
+    window.findChild<QAction*>(QStringLiteral("BASICModus1"))->trigger();
+    type(QStringLiteral("10 PRINT A"));
+    ExpectFile dialog = saveDialog(doc(QStringLiteral("kass.bas")));
+    dialog.defaultSuffix = QStringLiteral("bas");
+    prompter.expectSaveFile(dialog);
+    saveAs();
+    EXPECT_TRUE(window.state().DocumentSaved);
+    EXPECT_EQ(currentFile(), doc(QStringLiteral("kass.bas")));
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("AssemblerModus1"))->isChecked());
+
+    // Assembler source proposes its own kind.
+    window.findChild<QAction*>(QStringLiteral("AssemblerModus1"))->trigger();
+    ExpectFile source = saveDialog(doc(QStringLiteral("prog.asm")));
+    source.defaultSuffix = QStringLiteral("asm");
+    prompter.expectSaveFile(source);
+    newDocument();
+    type(QStringLiteral("RTN"));
+    saveAs();
+}
+
 TEST_F(DocumentTest, SaveAsCancelledChangesNothing) {
     kx::TForm1& window = startGerman();
     type(QStringLiteral("RTN"));

@@ -6,6 +6,7 @@
 #include "shell_fixture.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -125,6 +126,42 @@ TEST_F(FileDialogTest, OnlyASavedNameGetsTheDefaultSuffix) {
         name->setText(path(QStringLiteral("other/") + QString::fromLatin1(c.typed)));
         EXPECT_EQ(dialog.selectedFiles(),
                   QStringList{path(QStringLiteral("other/") + QString::fromLatin1(c.chosen))});
+    }
+}
+
+// The kind chosen in the save dialog gives a bare name its suffix; a new
+// document's dialog starts on the kind it will be saved as.
+TEST_F(FileDialogTest, SavedNameTakesTheSuffixOfTheChosenKind) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    Prompter::FileRequest basic = request();
+    basic.defaultSuffix = QStringLiteral("bas");
+    kx::prepareFileDialog(dialog, basic, Prompter::FileMode::Save);
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Basic Dateien (*.bas)"));
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("bas"));
+
+    auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_NE(name, nullptr);
+    struct Case {
+        const char* kind;
+        const char* chosen;
+    };
+    const std::array cases{
+        Case{"Assembler Dateien (*.asm)", "other/kass.asm"},
+        Case{"Basic Dateien (*.bas)", "other/kass.bas"},
+        Case{"Alle Dateien (*)", "other/kass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int index = kinds->findText(QString::fromLatin1(c.kind));
+        ASSERT_GE(index, 0);
+        // As the user picks it: the list reports an activated entry.
+        kinds->setCurrentIndex(index);
+        emit kinds->textActivated(kinds->itemText(index));
+        name->setText(path(QStringLiteral("other/kass")));
+        EXPECT_EQ(dialog.selectedFiles(), QStringList{path(QString::fromLatin1(c.chosen))});
     }
 }
 
