@@ -7,6 +7,8 @@
 #include "sim/simulator.h"
 #include "text/lines.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace kx::cli {
@@ -275,6 +277,31 @@ std::string report(const RunRequest& request, const Simulator& simulator,
     return out;
 }
 
+// Ctrl+C during a run pauses the simulator at its next instruction, so the
+// report still shows where the program was; the command then ends as an
+// interrupted program does (exit 130).
+std::atomic<Simulator*> interruptedRun{nullptr};
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void pauseRun(int) {
+    interrupted = 1;
+    if (Simulator* simulator = interruptedRun.load()) {
+        simulator->requestPause();
+    }
+}
+
+// Runs with Ctrl+C pausing the run instead of ending the program.
+StopReason runInterruptibly(Simulator& simulator, std::uint64_t maxSteps) {
+    interruptedRun.store(&simulator);
+    const auto previous = std::signal(SIGINT, pauseRun);
+    const StopReason reason = simulator.run(maxSteps);
+    std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
+    interruptedRun.store(nullptr);
+    return reason;
+}
+
+constexpr int kExitInterrupted = 130; // 128 + SIGINT, as shells report it
+
 } // namespace
 
 int runRun(std::vector<std::string> args) {
@@ -297,9 +324,13 @@ int runRun(std::vector<std::string> args) {
         simulator.setBreakpoint(address, true);
     }
     simulator.reset(program.entry);
-    const StopReason reason = simulator.run(request.maxSteps);
+    const StopReason reason = runInterruptibly(simulator, request.maxSteps);
 
     writeStandardOutput(report(request, simulator, reason));
+    if (interrupted) {
+        // The picture of an unfinished run is not written.
+        return kExitInterrupted;
+    }
     if (picture) {
         // The model's display layout is known: readRequest refused the others.
         const std::optional<LcdImage> image =

@@ -105,23 +105,34 @@ void Machine::slowWrite(std::uint16_t address, std::uint8_t value) {
 }
 
 void Machine::push(std::uint8_t value) {
+    const StackAccess stack(onStack_);
     c_.r = static_cast<std::uint8_t>((c_.r - 1) & 0x7F);
     iw(c_.r, value);
 }
 
 void Machine::pushWord(std::uint16_t value) {
+    const StackAccess stack(onStack_);
     c_.r = static_cast<std::uint8_t>((c_.r - 2) & 0x7F);
     iw(c_.r, static_cast<std::uint8_t>(value));
     iw(c_.r + 1, static_cast<std::uint8_t>(value >> 8));
 }
 
 void Machine::pop() {
-    setA(ir(c_.r));
+    const StackAccess stack(onStack_);
+    const std::uint8_t value = ir(c_.r);
+    setA(value);
     c_.r = static_cast<std::uint8_t>((c_.r + 1) & 0x7F);
     next(1);
 }
 
+void Machine::leave() {
+    const StackAccess stack(onStack_);
+    iw(c_.r, 0);
+    next(1);
+}
+
 void Machine::ret() {
+    const StackAccess stack(onStack_);
     const std::uint8_t low = ir(c_.r);
     const std::uint8_t high = ir(c_.r + 1);
     c_.r = static_cast<std::uint8_t>((c_.r + 2) & 0x7F);
@@ -206,9 +217,13 @@ void Machine::absoluteJump(bool taken) {
 // the reading of one source; another drops it on every jump, which no loop
 // could survive, and the third does not say.
 void Machine::loop() {
-    const std::uint8_t old = ir(c_.r);
+    std::uint8_t old = 0;
+    {
+        const StackAccess stack(onStack_);
+        old = ir(c_.r);
+        iw(c_.r, static_cast<std::uint8_t>(old - 1));
+    }
     const auto value = static_cast<std::uint8_t>(old - 1);
-    iw(c_.r, value);
     c_.carry = old == 0;
     c_.zero = value == 0;
     if (c_.carry) {
@@ -403,6 +418,7 @@ void Machine::exchange(int first, int second) {
 void Machine::testExternal() {
     const std::uint8_t value = rd(c_.dp);
     c_.zero = (value & operand(1)) == 0;
+    const StackAccess stack(onStack_);
     iw(c_.r - 1, value);
     next(2);
 }

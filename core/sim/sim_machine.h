@@ -35,6 +35,7 @@ public:
 
     std::optional<StopKind> fault;
     std::uint16_t faultAddress = 0;
+    bool faultOnStack = false; // the fault's address came from R
     std::optional<StopKind> after; // a stop that follows the instruction (Halted)
     std::uint32_t cycles = 0;      // 0: the sources give no count
 
@@ -43,8 +44,20 @@ private:
         if (!fault) {
             fault = kind;
             faultAddress = address;
+            faultOnStack = onStack_;
         }
     }
+
+    // Marks the internal-RAM accesses made through the stack pointer R, so
+    // that a stack running out of internal RAM is told as such.
+    struct StackAccess {
+        explicit StackAccess(bool& flag) : flag_(flag) { flag_ = true; }
+        ~StackAccess() { flag_ = false; }
+        StackAccess(const StackAccess&) = delete;
+        StackAccess& operator=(const StackAccess&) = delete;
+        bool& flag_;
+    };
+    bool onStack_ = false;
 
     // Internal RAM: P, Q and R are seven bits wide; only 00h..5Fh exist.
     std::uint8_t ir(int index) {
@@ -89,7 +102,13 @@ private:
     std::uint16_t operandWord(int offset) {
         return static_cast<std::uint16_t>(operand(offset) << 8 | operand(offset + 1));
     }
-    void next(int length) { c_.pc = static_cast<std::uint16_t>(at_ + length); }
+    void next(int length) {
+        // Memory ends at &FFFF: what follows is not the ROM at &0000.
+        if (at_ + length > 0xFFFF) {
+            after = StopKind::PastEnd;
+        }
+        c_.pc = static_cast<std::uint16_t>(at_ + length);
+    }
 
     std::uint8_t a() const { return c_.ram[kRegA]; }
     void setA(std::uint8_t value) { iw(kRegA, value); }
@@ -98,6 +117,7 @@ private:
     void push(std::uint8_t value);
     void pushWord(std::uint16_t value); // low byte at (R), high byte at (R+1)
     void pop();
+    void leave(); // LEAVE: the byte on top of the stack becomes 0
     void ret();
     void call(std::uint16_t target, int length);
 

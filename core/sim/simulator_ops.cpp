@@ -158,7 +158,7 @@ void Machine::execute(std::uint8_t op) {
     case 0xD4: wr(c_.dp, logic(rd(c_.dp) & operand(1))); next(2); return; // ANID
     case 0xD5: wr(c_.dp, logic(rd(c_.dp) | operand(1))); next(2); return; // ORID
     case 0xD6: testExternal(); return;                                  // TSID
-    case 0xD8: iw(c_.r, 0); next(1); return;                            // LEAVE
+    case 0xD8: leave(); return;                                         // LEAVE
     case 0xDA: exchange(kRegA, kRegB); return;                          // EXAB
     case 0xDB: exchange(kRegA, c_.p); return;                           // EXAM
     case 0xDD: output(ports_.ib, kPortIB); return;                      // OUTB

@@ -48,7 +48,7 @@ StopReason Simulator::Engine::run(Simulator& sim, std::uint64_t maxSteps, RunMod
     bool first = true;
 
     auto stop = [&](StopKind kind, std::uint16_t address = 0, std::uint8_t opcode = 0) {
-        return StopReason{kind, c.pc, address, opcode, sim.steps_, sim.previousPc_};
+        return StopReason{kind, c.pc, address, opcode, sim.steps_, sim.previousPc_, false};
     };
     auto finished = [&](std::uint16_t from, bool counted) {
         sim.previousPc_ = from;
@@ -158,7 +158,9 @@ StopReason Simulator::Engine::run(Simulator& sim, std::uint64_t maxSteps, RunMod
             c.carry = before.carry;
             c.zero = before.zero;
             sim.ports_ = before.ports;
-            return stop(*machine.fault, machine.faultAddress, op);
+            StopReason reason = stop(*machine.fault, machine.faultAddress, op);
+            reason.stack = machine.faultOnStack;
+            return reason;
         }
         machine.markWritten();
         sim.knownCycles_ += machine.cycles;

@@ -89,8 +89,11 @@ std::string german(const StopReason& s, const MachineMap& map) {
         return "Zugriff auf " + where + " (" + areaName(map, s.address, true) + "), das die PC-" +
                std::string(map.id) + " so nicht kennt" + by;
     case StopKind::InternalRange:
-        return "Interne RAM-Adresse " + hexDigits(static_cast<std::uint8_t>(s.address)) +
-               "h liegt hinter 5Fh" + by;
+        return std::string(s.stack ? "Stapel \xFC"
+                                     "bergelaufen: der Stapelzeiger R zeigt auf "
+                                   : "") +
+               (s.stack ? "interne RAM-Adresse " : "Interne RAM-Adresse ") +
+               hexDigits(static_cast<std::uint8_t>(s.address)) + "h, hinter 5Fh" + by;
     case StopKind::UnsureOpcode:
         return "Opcode " + hexDigits(s.opcode) + "h (" + OpcodeTable()[s.opcode].mnemonic +
                ") bei " + at + ": sein Verhalten ist nicht sicher bekannt, er wird nicht simuliert";
@@ -98,6 +101,10 @@ std::string german(const StopReason& s, const MachineMap& map) {
         return "TEST bei " + at + " fragt einen Zeitgeber ab, der nicht simuliert wird";
     case StopKind::Halted:
         return "Das Programm hat die CPU angehalten oder ausgeschaltet (OUTC bei " + where + ")";
+    case StopKind::PastEnd:
+        return "Das Programm ist \xFC"
+               "ber &FFFF hinausgelaufen, das Ende des Adressraums (Befehl bei " +
+               where + ")";
     }
     return {};
 }
@@ -135,8 +142,9 @@ std::string english(const StopReason& s, const MachineMap& map) {
         return "access to " + where + " (" + areaName(map, s.address, false) + "), which the PC-" +
                std::string(map.id) + " model does not cover" + by;
     case StopKind::InternalRange:
-        return "internal RAM address " + hexDigits(static_cast<std::uint8_t>(s.address)) +
-               "h lies beyond 5Fh" + by;
+        return std::string(s.stack ? "stack overflow: the stack pointer R points to " : "") +
+               "internal RAM address " + hexDigits(static_cast<std::uint8_t>(s.address)) +
+               "h, beyond 5Fh" + by;
     case StopKind::UnsureOpcode:
         return "opcode " + hexDigits(s.opcode) + "h (" + OpcodeTable()[s.opcode].mnemonic +
                ") at " + at + ": its behaviour is not known for certain, so it is not simulated";
@@ -144,6 +152,9 @@ std::string english(const StopReason& s, const MachineMap& map) {
         return "TEST at " + at + " reads a timer, which is not simulated";
     case StopKind::Halted:
         return "the program halted or switched off the CPU (OUTC at " + where + ")";
+    case StopKind::PastEnd:
+        return "the program ran past &FFFF, the end of the address space (instruction at " +
+               where + ")";
     }
     return {};
 }

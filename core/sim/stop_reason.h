@@ -27,6 +27,7 @@ enum class StopKind {
     UnsureOpcode,    // an opcode whose behaviour the known sources do not agree on or do not know
     UnsureInput,     // an input the simulator cannot answer truthfully (the timers of TEST)
     Halted,          // the program set the halt or power-off bit of port C
+    PastEnd,         // the program ran past &FFFF, the end of the address space
 };
 
 struct StopReason {
@@ -38,6 +39,9 @@ struct StopReason {
     // For RomCall and NotExecutable: the last instruction executed before,
     // which jumped or called there (equal to `address` when the run began there).
     std::uint16_t from = 0;
+    // For InternalRange: the address came from the stack pointer R (a push
+    // past the bottom of internal RAM or a pop past its top).
+    bool stack = false;
 };
 
 // One line saying what happened, for the command line and the debugger,

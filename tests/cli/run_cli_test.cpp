@@ -5,6 +5,14 @@
 #include "cli_runner.h"
 
 #include <array>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -467,6 +475,66 @@ TEST_F(RunCli, HelpDescribesTheCommand) {
     EXPECT_TRUE(has(help.out, "no proof")) << help.out;
     const CliRun overall = runCli({"--help"});
     EXPECT_TRUE(has(overall.out, "kestrelix-cli run [--model M]")) << overall.out;
+}
+
+} // namespace
+
+namespace {
+
+// CPU time a process has used, in clock ticks (Linux).
+long cpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0;
+    // utime is the 14th field; the text after ") " begins with the 3rd.
+    for (int i = 3; i <= 14 && fields >> field; ++i) {
+        if (i == 14) {
+            utime = std::stol(field);
+        }
+    }
+    return utime;
+}
+
+// Ctrl+C in a long run still reports where the program was and the
+// registers asked for, then ends as an interrupted program (130).
+TEST_F(RunCli, InterruptedRunReportsWhereItStopped) {
+    const std::string source = file("forever.asm", "ORG &8031\nJP &8031\n");
+    const std::string out = path("report.txt");
+    const std::string picture = path("lcd.png");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> strings = {KX_CLI_PATH, "run", "--regs", "--max-steps",
+                                        "1000000000000", "--lcd", picture, source};
+    std::vector<char*> argv;
+    for (std::string& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, KX_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Interrupt once the program is well into its run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cpuTicks(pid) < 20 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string report = slurp(out);
+    EXPECT_TRUE(has(firstLine(report), "paused at &803")) << report;
+    EXPECT_TRUE(has(report, "PC=803")) << report;
+    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 } // namespace

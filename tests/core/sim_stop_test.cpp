@@ -545,13 +545,41 @@ TEST(SimStop, NotExecutableOutsideRamAndRom) {
     }
 }
 
-TEST(SimStop, RunningOffTheEndOfRamEntersTheRom) {
+// The address space ends at &FFFF; the ROM at &0000 is not what follows.
+TEST(SimStop, RunningOffTheEndOfMemoryStopsThere) {
     Simulator sim;
     start(sim, 0xFFFF, {0x4D}); // NOPW in the last byte
     const StopReason stop = sim.run(100);
-    EXPECT_EQ(stop.kind, StopKind::RomCall);
-    EXPECT_EQ(stop.pc, 0x0000);
-    EXPECT_EQ(stop.from, 0xFFFF);
+    EXPECT_EQ(stop.kind, StopKind::PastEnd);
+    EXPECT_EQ(stop.address, 0xFFFF);
+    EXPECT_EQ(stop.steps, 1u);
+    for (const bool german : {false, true}) {
+        const std::string text = stopText(stop, sim.map(), german);
+        EXPECT_TRUE(contains(text, "&FFFF")) << text;
+        EXPECT_FALSE(contains(text, "ROM")) << text;
+    }
+    // An instruction whose operand is the last byte ends there too.
+    Simulator two;
+    start(two, 0xFFFE, {0x02, 0x05}); // LIA 5
+    EXPECT_EQ(two.run(100).kind, StopKind::PastEnd);
+    EXPECT_EQ(two.cpu().a(), 5);
+}
+
+// A push below internal RAM is told as the stack running out.
+TEST(SimStop, StackOverflowIsToldAsSuch) {
+    Simulator sim;
+    start(sim, 0x8000, {0x34, 0x37}); // PUSH, RTN
+    sim.cpu().r = 0x00;
+    const StopReason stop = sim.run(100);
+    ASSERT_EQ(stop.kind, StopKind::InternalRange);
+    EXPECT_TRUE(contains(stopText(stop, sim.map(), false), "stack overflow"));
+    EXPECT_TRUE(contains(stopText(stop, sim.map(), true), "Stapel"));
+    Simulator data;
+    start(data, 0x8000, {0x59, 0x37}); // LDM with P at 60h
+    data.cpu().p = 0x60;
+    const StopReason pointer = data.run(100);
+    ASSERT_EQ(pointer.kind, StopKind::InternalRange);
+    EXPECT_FALSE(contains(stopText(pointer, data.map(), false), "stack"));
 }
 
 // ------------------------------------------------ faults and their roll-back
@@ -578,6 +606,7 @@ struct Fault {
     std::optional<std::uint16_t> y{};
     StopKind kind = StopKind::RomWrite;
     std::uint16_t address = 0;
+    bool stack = false; // the address came from the stack pointer R
 };
 
 TEST(SimStop, FaultsTakeTheirInstructionBack) {
@@ -690,18 +719,21 @@ TEST(SimStop, FaultsTakeTheirInstructionBack) {
          .ram = {{A, 0x44}},
          .r = 0x61,
          .kind = StopKind::InternalRange,
-         .address = 0x60},
+         .address = 0x60,
+         .stack = true},
         {.name = "PUSH with R = 00h wraps to 7Fh",
          .code = {0x34},
          .ram = {{A, 0x44}},
          .r = 0x00,
          .kind = StopKind::InternalRange,
-         .address = 0x7F},
+         .address = 0x7F,
+         .stack = true},
         {.name = "POP at 60h",
          .code = {0x5B},
          .r = 0x60,
          .kind = StopKind::InternalRange,
-         .address = 0x60},
+         .address = 0x60,
+         .stack = true},
         {.name = "MVW running past 5Fh",
          .code = {0x08},
          .ram = {{I, 3}, {0x5E, 0x01}, {0x5F, 0x02}, {0x20, 0xC1}, {0x21, 0xC2}},
@@ -720,7 +752,8 @@ TEST(SimStop, FaultsTakeTheirInstructionBack) {
          .ram = {{0x5F, 0x07}},
          .r = 0x61,
          .kind = StopKind::InternalRange,
-         .address = 0x60},
+         .address = 0x60,
+         .stack = true},
         {.name = "EXAM at 7Fh",
          .code = {0xDB},
          .ram = {{A, 0x12}},
@@ -738,14 +771,16 @@ TEST(SimStop, FaultsTakeTheirInstructionBack) {
          .code = {0x2F, 0x01},
          .r = 0x60,
          .kind = StopKind::InternalRange,
-         .address = 0x60},
+         .address = 0x60,
+         .stack = true},
         {.name = "TSID keeping its byte at 60h",
          .code = {0xD6, 0x01},
          .mem = {{0x9000, 0x5A}},
          .r = 0x61,
          .dp = 0x9000,
          .kind = StopKind::InternalRange,
-         .address = 0x60},
+         .address = 0x60,
+         .stack = true},
     }};
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -779,6 +814,7 @@ TEST(SimStop, FaultsTakeTheirInstructionBack) {
         ASSERT_EQ(stop.kind, f.kind) << stopText(stop, sim.map(), false);
         EXPECT_EQ(stop.pc, 0x8000);
         EXPECT_EQ(stop.address, f.address);
+        EXPECT_EQ(stop.stack, f.stack);
         EXPECT_EQ(stop.steps, 0u);
         expectSameCpu(cpu, before);
         expectSameMemory(sim, memory);
