@@ -1,7 +1,6 @@
 #include "macros/library_place.h"
 
 #include "macros/macro_library.h"
-#include "text/input_limits.h"
 
 namespace kx {
 
@@ -12,27 +11,31 @@ MacroLibraryPlace macroLibraryPlace(const std::filesystem::path& programDir, boo
     MacroLibraryPlace place;
     place.shippedFolder = programDir / kMacroFolderName;
     place.shipped = place.shippedFolder / name;
-    place.file = besideProgram ? place.shipped : userDataDir / kMacroFolderName / name;
+    const std::filesystem::path userFolder =
+        besideProgram ? programDir / kPortableUserFolderName : userDataDir;
+    place.file = userFolder / kMacroFolderName / name;
     return place;
+}
+
+std::filesystem::path macroLibraryToRead(const MacroLibraryPlace& place) {
+    std::error_code error;
+    if (std::filesystem::exists(place.file, error) ||
+        !std::filesystem::exists(place.shipped, error)) {
+        return place.file;
+    }
+    return place.shipped;
 }
 
 FileResult prepareMacroLibrary(const MacroLibraryPlace& place) {
     std::error_code error;
-    if (std::filesystem::exists(place.file, error)) {
+    if (std::filesystem::exists(macroLibraryToRead(place), error)) {
         return {true, {}, false};
     }
     std::filesystem::create_directories(place.file.parent_path(), error);
     if (error) {
         return {false, error.message(), false};
     }
-    std::string bytes(kNewMacroLibrary);
-    if (place.shipped != place.file && std::filesystem::exists(place.shipped, error)) {
-        const FileResult read = readFileBytes(place.shipped, bytes, kMaxTextBytes);
-        if (!read.ok) {
-            return read;
-        }
-    }
-    return writeFileAtomic(place.file, bytes);
+    return writeFileAtomic(place.file, kNewMacroLibrary);
 }
 
 std::filesystem::path registerFilePath(const MacroLibraryPlace& place, std::string_view name) {

@@ -52,10 +52,43 @@ const std::string& chosenMacroCode(const MacroRecord& record, const InsertionOpt
 MacroInsertion macroInsertion(const MacroRecord& record, const InsertionOptions& options,
                               const RegisterFiles& files);
 
+// Where an insertion's start lines go in the program it is inserted into,
+// or why it cannot go in. The assembler takes one ORG, and only before the
+// first code: the start lines bring their own, so in a program with an ORG
+// line they go behind that line without theirs, and code at or above it
+// would lie before the program's start.
+struct MacroPlacement {
+    enum class Problem {
+        None,
+        CaretNotBelowOrg, // `line`: the program's ORG line
+        SeveralOrgs,      // `line` and `otherLine`: the first two ORG lines
+        OtherStartLines,  // `symbol`, which the start lines define, is defined in `line`
+    };
+    Problem problem = Problem::None;
+    std::size_t line = 0; // lines count from 0
+    std::size_t otherLine = 0;
+    std::string symbol;
+    // The start lines to put before editor line `startLinesAt`: all of
+    // them at the top of a program without ORG; behind the program's ORG
+    // line without their own ORG; none when the program has them already.
+    std::size_t startLinesAt = 0;
+    std::vector<std::string> startLines;
+    bool programHasOrg = false;
+};
+
+// `lines` are the editor's lines, `caretLine` the line the block goes into.
+MacroPlacement placeMacroInsertion(const std::vector<std::string>& lines, std::size_t caretLine,
+                                   const MacroInsertion& insertion);
+
 // The editor text after the insertion at `offset` (a byte offset into
 // `text`, CR LF counting two): the block and a CR LF at the offset, a
 // trailing blank of the block turned into a TAB, and the start lines, each
-// with CR LF, in front of everything.
+// with CR LF, where placeMacroInsertion() puts them. `placement` gets that
+// placement; when it names a problem the text comes back unchanged.
+std::string insertMacroText(std::string_view text, std::size_t offset,
+                            const MacroInsertion& insertion, MacroPlacement* placement);
+// The same for a caller that does not ask about problems: where the
+// placement has one, the start lines go in front of everything.
 std::string insertMacroText(std::string_view text, std::size_t offset,
                             const MacroInsertion& insertion);
 

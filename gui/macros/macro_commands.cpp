@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace kx {
@@ -71,7 +72,7 @@ void MacroCommands::Makros1Click() {
     ProgramState& state = form_.state();
     if (!state.MacroLibraryLoaded) {
         const MacroLibraryPlace place = libraryPlace();
-        // The folder is made and, on first use, the shipped library copied.
+        // Without any library to read, the user's new one is made.
         const FileResult prepared = prepareMacroLibrary(place);
         if (!prepared.ok) {
             showError(text("Die Makrodatei kann nicht angelegt werden:\n%1\n%2",
@@ -79,7 +80,7 @@ void MacroCommands::Makros1Click() {
                           .arg(shownPath(place.file), QString::fromStdString(prepared.error)));
             return;
         }
-        if (!loadmakro(place.file)) {
+        if (!loadmakro(macroLibraryToRead(place))) {
             return;
         }
     }
@@ -149,6 +150,7 @@ bool MacroCommands::loadmakro(const std::filesystem::path& file) {
     }
     state.MacroLibraryLoaded = true;
     loadedFile_ = file;
+    savedFile_ = libraryPlace().file;
     if (!library.notes.empty()) {
         QStringList lines;
         for (std::size_t i = 0; i < library.notes.size() && i < kNotesShown; ++i) {
@@ -190,20 +192,21 @@ bool MacroCommands::loadmakro(const std::filesystem::path& file) {
 }
 
 QString MacroCommands::savetree() {
-    if (!form_.state().MacroLibraryLoaded || loadedFile_.empty()) {
+    if (!form_.state().MacroLibraryLoaded || savedFile_.empty()) {
         return {};
     }
-    // A folder removed while the program ran is made again.
+    // The user's folder is made on the first save (the tree was read from
+    // the shipped library until then), or again when removed meanwhile.
     std::error_code ec;
-    std::filesystem::create_directories(loadedFile_.parent_path(), ec);
-    const FileResult written = writeFileAtomic(loadedFile_, writeMacroLibrary(window_->library()));
+    std::filesystem::create_directories(savedFile_.parent_path(), ec);
+    const FileResult written = writeFileAtomic(savedFile_, writeMacroLibrary(window_->library()));
     if (written.ok) {
         return {};
     }
     return text("Die Makrodatei konnte nicht gespeichert werden:\n%1\n%2\nDie bisherige Datei "
                 "bleibt unver\u00e4ndert.",
                 "The macro file could not be saved:\n%1\n%2\nThe file as it was is kept.")
-        .arg(shownPath(loadedFile_), QString::fromStdString(written.error));
+        .arg(shownPath(savedFile_), QString::fromStdString(written.error));
 }
 
 bool MacroCommands::saveAtClose() {
@@ -239,14 +242,8 @@ void MacroCommands::languageChanged() {
         }
     }
     state.MacroLibraryLoaded = false;
-    const MacroLibraryPlace place = libraryPlace();
-    std::error_code ec;
-    // A user's first library of this language is copied from the shipped one.
-    if (place.file != place.shipped && !std::filesystem::exists(place.file, ec) &&
-        std::filesystem::exists(place.shipped, ec)) {
-        prepareMacroLibrary(place);
-    }
-    loadmakro(place.file);
+    // The user's own library of the new language, else the shipped one.
+    loadmakro(macroLibraryToRead(libraryPlace()));
 }
 
 void MacroCommands::Einsetzen1Click() {
@@ -270,26 +267,78 @@ void MacroCommands::Einsetzen1Click() {
     }
     const MacroInsertion insertion = macroInsertion(macro, options, files);
     TColorMemo* memo = form_.memo();
+    std::vector<std::string> program;
+    for (const QString& line : memo->toPlainText().split(QLatin1Char('\n'))) {
+        program.push_back(toCp1252(line).bytes);
+    }
+    const MacroPlacement placement = placeMacroInsertion(
+        program, static_cast<std::size_t>(memo->textCursor().blockNumber()), insertion);
+    if (placement.problem != MacroPlacement::Problem::None) {
+        showError(placementProblem(placement));
+        return;
+    }
     // One step for the undo command, start lines and all.
     QTextCursor cursor(memo->document());
     cursor.beginEditBlock();
     form_.insertion().einsetzen(editorText(insertion.block));
-    if (!insertion.startLines.empty()) {
-        // The start lines go in front of the whole text; the caret ends at its start.
-        QString front;
-        for (const std::string& line : insertion.startLines) {
-            front += editorText(line) + QLatin1Char('\n');
+    if (!placement.startLines.empty()) {
+        QString start;
+        for (const std::string& line : placement.startLines) {
+            start += editorText(line) + QLatin1Char('\n');
         }
-        cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(front);
-        cursor.movePosition(QTextCursor::Start);
-        memo->setTextCursor(cursor);
+        // The line lies above the block just inserted, so it has not moved.
+        cursor.setPosition(memo->document()
+                               ->findBlockByNumber(static_cast<int>(placement.startLinesAt))
+                               .position());
+        cursor.insertText(start);
+        if (!placement.programHasOrg) {
+            // The start lines went in front of the whole text; the caret ends at its start.
+            cursor.movePosition(QTextCursor::Start);
+            memo->setTextCursor(cursor);
+        }
     }
     cursor.endEditBlock();
-    if (!insertion.startLines.empty()) {
+    if (!placement.startLines.empty()) {
         form_.updateCaretPanel();
         form_.editing().hintgen();
     }
+}
+
+QString MacroCommands::placementProblem(const MacroPlacement& placement) const {
+    switch (placement.problem) {
+    case MacroPlacement::Problem::CaretNotBelowOrg:
+        return text("Das Makro wird nicht eingesetzt: Die Schreibmarke steht nicht unter der "
+                    "ORG-Zeile des Programms (Zeile %1). Code vor ORG l\u00e4sst sich nicht "
+                    "assemblieren; setzen Sie die Schreibmarke in eine Zeile darunter.",
+                    "The macro is not inserted: the caret is not below the program's ORG line "
+                    "(line %1). Code before ORG cannot be assembled; put the caret on a line "
+                    "below it.")
+            .arg(placement.line + 1);
+    case MacroPlacement::Problem::SeveralOrgs:
+        return text("Das Makro wird nicht eingesetzt: Das Programm hat mehr als eine ORG-Zeile "
+                    "(Zeilen %1 und %2), und die Startzeilen mit den Daten der "
+                    "Operationsregister geh\u00f6ren hinter genau eine. Setzen Sie sie selbst "
+                    "ein oder w\u00e4hlen Sie \u201eDaten aus dem Speicher holen\u201c.",
+                    "The macro is not inserted: the program has more than one ORG line (lines "
+                    "%1 and %2), and the start lines with the data of the operation registers "
+                    "belong behind exactly one. Insert them yourself or choose \u201cTake data "
+                    "from memory\u201d.")
+            .arg(placement.line + 1)
+            .arg(placement.otherLine + 1);
+    case MacroPlacement::Problem::OtherStartLines:
+        return text("Das Makro wird nicht eingesetzt: Das Programm legt %1 schon in Zeile %2 "
+                    "fest, aber nicht mit den Startzeilen, die diese Wahl der "
+                    "Operationsregister braucht; ein zweites Mal lie\u00dfe es sich nicht "
+                    "assemblieren.",
+                    "The macro is not inserted: the program defines %1 in line %2 already, but "
+                    "not with the start lines this choice of operation registers needs; a "
+                    "second time it could not be assembled.")
+            .arg(fromCp1252(placement.symbol))
+            .arg(placement.line + 1);
+    case MacroPlacement::Problem::None:
+        break;
+    }
+    return {};
 }
 
 void MacroCommands::applyLanguage(const LanguageTexts& texts) {

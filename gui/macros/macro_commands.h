@@ -1,6 +1,7 @@
 #pragma once
 
 #include "macros/library_place.h"
+#include "macros/macro_insertion.h"
 
 #include <QObject>
 #include <QString>
@@ -31,17 +32,22 @@ public:
 
     // Where the library of the current language lives.
     MacroLibraryPlace libraryPlace() const;
-    // The file the tree was loaded from (empty before the first load).
+    // The file the tree was loaded from (empty before the first load): the
+    // user's own library, or the shipped one while the user has none.
     const std::filesystem::path& loadedFile() const { return loadedFile_; }
+    // The file the tree is saved to: always the user's own library, never
+    // the shipped one.
+    const std::filesystem::path& savedFile() const { return savedFile_; }
 
     // "&Makros...": makes sure the library exists, loads it when it is not
     // loaded and shows the window.
     void Makros1Click();
     // Reads `file` into the tree behind the progress window; false (and
-    // said why) when it cannot be read, which leaves the tree empty.
+    // said why) when it cannot be read, which leaves the tree empty. Saves
+    // go to the user's own library of the language in force.
     bool loadmakro(const std::filesystem::path& file);
-    // Writes the tree to the file it was loaded from, atomically; an error
-    // text naming the file and the reason, empty on success.
+    // Writes the tree to the user's own library, atomically; an error text
+    // naming the file and the reason, empty on success.
     QString savetree();
     // "&Einsetzen": the selected macro into the editor.
     void Einsetzen1Click();
@@ -57,12 +63,15 @@ public:
 
 private:
     void showError(const QString& text);
+    // Why "&Einsetzen" leaves the program as it is.
+    QString placementProblem(const MacroPlacement& placement) const;
     QString text(const char* german, const char* english) const;
 
     Workbench& form_;
     TMakrodesigner* designer_;
     TMakro* window_;
     std::filesystem::path loadedFile_;
+    std::filesystem::path savedFile_;
 };
 
 } // namespace kx

@@ -67,6 +67,15 @@ int countEntries(const std::vector<MacroEntry>& entries) {
     return count;
 }
 
+// The macros an entry and everything under it hold.
+int countMacros(const QTreeWidgetItem* item) {
+    int count = MacroTree::record(item).isEmpty() ? 0 : 1;
+    for (int i = 0; i < item->childCount(); ++i) {
+        count += countMacros(item->child(i));
+    }
+    return count;
+}
+
 void collect(const QTreeWidgetItem* item, MacroEntry& entry) {
     entry.name = storedText(item->text(0));
     const QByteArray record = MacroTree::record(item);
@@ -416,12 +425,43 @@ void TMakro::EntfernenClick() {
     if (!item) {
         return;
     }
+    // A deleted entry cannot be brought back, and the library is written
+    // at the next save: nothing goes without the user saying so.
+    if (form_.prompter().message(
+            deletionQuestion(item), fromCp1252(form_.state().Texts.WarningCaption),
+            Prompter::Icon::Warning, Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
+        return;
+    }
     QTreeWidgetItem* parent = item->parent();
     delete item;
     if (parent) {
         test1->refreshImage(parent);
     }
     emit libraryChanged();
+}
+
+QString TMakro::deletionQuestion(const QTreeWidgetItem* item) const {
+    const bool german = form_.germanTexts();
+    const QString name = german ? QStringLiteral("\u201e%1\u201c").arg(item->text(0))
+                                : QStringLiteral("\u201c%1\u201d").arg(item->text(0));
+    if (item->childCount() == 0 && !MacroTree::record(item).isEmpty()) {
+        return text("Das Makro %1 l\u00f6schen?", "Delete the macro %1?").arg(name);
+    }
+    const int macros = countMacros(item);
+    if (macros == 0) {
+        return text("Den Ordner %1 l\u00f6schen? Er enth\u00e4lt keine Makros.",
+                    "Delete the folder %1? It holds no macros.")
+            .arg(name);
+    }
+    if (macros == 1) {
+        return text("Den Ordner %1 mit dem Makro darin l\u00f6schen?",
+                    "Delete the folder %1 with the macro it holds?")
+            .arg(name);
+    }
+    return text("Den Ordner %1 mit allen %2 Makros darin l\u00f6schen?",
+                "Delete the folder %1 with all %2 macros it holds?")
+        .arg(name)
+        .arg(macros);
 }
 
 void TMakro::tellUser(const QString& message) {

@@ -89,6 +89,9 @@ private:
     void showTexts(const QString& description, const QString& result);
     void openDesigner(QTreeWidgetItem* item);
     void nameEdited(QTreeWidgetItem* item, int column);
+    // "&Entfernen"'s question, naming the macro, or the folder and the
+    // macros under it.
+    QString deletionQuestion(const QTreeWidgetItem* item) const;
     void tellUser(const QString& text);
     QString text(const char* german, const char* english) const;
 

@@ -55,7 +55,7 @@ protected:
     fs::path root_;
 };
 
-TEST_F(LibraryPlace, TheLibraryIsBesideAWritableProgramAndInTheUserFolderOtherwise) {
+TEST_F(LibraryPlace, TheUsersLibraryIsApartFromTheShippedOneBesideTheProgramOrInTheUserFolder) {
     struct Case {
         const char* name;
         bool writable;
@@ -66,42 +66,49 @@ TEST_F(LibraryPlace, TheLibraryIsBesideAWritableProgramAndInTheUserFolderOtherwi
     const fs::path program = "/opt/kx";
     const fs::path user = "/home/u/.local/share/Kestrelix";
     const std::array cases{
-        Case{"portable copy", true, "Deutsch.lng", program / "Makros/Deutschmakros.mak",
+        Case{"portable copy", true, "Deutsch.lng", program / "Benutzer/Makros/Deutschmakros.mak",
              program / "Makros/Deutschmakros.mak"},
         Case{"installed", false, "Deutsch.lng", user / "Makros/Deutschmakros.mak",
              program / "Makros/Deutschmakros.mak"},
         Case{"another language", false, "English.lng", user / "Makros/Englishmakros.mak",
              program / "Makros/Englishmakros.mak"},
         Case{"a language named with its folder", true, "sprachen/English.lng",
-             program / "Makros/Englishmakros.mak", program / "Makros/Englishmakros.mak"},
+             program / "Benutzer/Makros/Englishmakros.mak", program / "Makros/Englishmakros.mak"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const MacroLibraryPlace place = macroLibraryPlace(program, c.writable, user, c.language);
         EXPECT_EQ(place.file, c.file);
         EXPECT_EQ(place.shipped, c.shipped);
+        EXPECT_NE(place.file, place.shipped) << "the shipped library is never the one written";
         EXPECT_EQ(place.shippedFolder, program / "Makros");
     }
 }
 
-TEST_F(LibraryPlace, PreparingCreatesTheMissingFolderAndCopiesTheShippedLibrary) {
-    // Windows-1252 bytes, a multi-line record and CR LF: the copy is the
-    // shipped file itself, not a rewritten one.
-    const std::string shipped =
-        "PC-1360\r\n\tAnzeige\r\n\t\tL\xF6schen|Zeile 1\\NZeile 2|Nichts.|0|"
-        "LIA\t0|LIA\t0|||\r\nPC-1403\r\n";
+TEST_F(LibraryPlace, TheShippedLibraryIsReadUntilTheUserHasAnOwnOne) {
+    const std::string shipped = "PC-1360\r\n\tAnzeige\r\n";
     put(root_ / "program/Makros/Deutschmakros.mak", shipped);
-    const fs::path user = root_ / "user"; // does not exist yet
-    const MacroLibraryPlace place =
-        macroLibraryPlace(root_ / "program", false, user, "Deutsch.lng");
-    const FileResult prepared = prepareMacroLibrary(place);
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    EXPECT_TRUE(fs::is_directory(user / "Makros"));
-    EXPECT_EQ(bytesOf(place.file), shipped);
-    EXPECT_EQ(bytesOf(place.shipped), shipped);
+    for (const bool portable : {true, false}) {
+        SCOPED_TRACE(portable ? "portable copy" : "installed");
+        const MacroLibraryPlace place =
+            macroLibraryPlace(root_ / "program", portable, root_ / "user", "Deutsch.lng");
+        fs::remove_all(place.file.parent_path());
+        // Preparing reads the shipped library in place: nothing is copied
+        // or made before the first save.
+        const FileResult prepared = prepareMacroLibrary(place);
+        ASSERT_TRUE(prepared.ok) << prepared.error;
+        EXPECT_EQ(macroLibraryToRead(place), place.shipped);
+        EXPECT_FALSE(fs::exists(place.file.parent_path()));
+
+        put(place.file, "Meine\r\n");
+        EXPECT_EQ(macroLibraryToRead(place), place.file);
+        EXPECT_TRUE(prepareMacroLibrary(place).ok);
+        EXPECT_EQ(bytesOf(place.file), "Meine\r\n");
+        EXPECT_EQ(bytesOf(place.shipped), shipped);
+    }
 }
 
-TEST_F(LibraryPlace, PreparingWritesTheNewLibraryWhenNoneShips) {
+TEST_F(LibraryPlace, PreparingWritesTheNewLibraryAsTheUsersWhenNoneShips) {
     struct Case {
         const char* name;
         bool writable;
@@ -116,8 +123,9 @@ TEST_F(LibraryPlace, PreparingWritesTheNewLibraryWhenNoneShips) {
         ASSERT_TRUE(prepared.ok) << prepared.error;
         EXPECT_EQ(bytesOf(place.file), "PC-1360\r\n");
         EXPECT_EQ(place.file.filename(), "Englishmakros.mak");
-        // An installed program's own folder is left alone.
-        EXPECT_EQ(fs::exists(root_ / "program/Makros"), c.writable);
+        EXPECT_EQ(macroLibraryToRead(place), place.file);
+        // The program's own folder of shipped macros is left alone.
+        EXPECT_FALSE(fs::exists(root_ / "program/Makros"));
     }
 }
 

@@ -142,9 +142,11 @@ TEST_F(ProgramDir, OnlyAPortableCopyKeepsTheUsersFilesBesideItself) {
             place.dataDir, keepsUserFilesBeside(place), root_ / "user", "Deutsch.lng");
         const fs::path expectedFolder =
             c.beside ? root_ / c.executable : root_ / "user" / kMacroFolderName;
-        EXPECT_EQ(
-            library.file.parent_path().lexically_normal(),
-            (c.beside ? expectedFolder / kMacroFolderName : expectedFolder).lexically_normal());
+        // A portable copy keeps the user's library apart from the shipped one.
+        EXPECT_EQ(library.file.parent_path().lexically_normal(),
+                  (c.beside ? expectedFolder / kPortableUserFolderName / kMacroFolderName
+                            : expectedFolder)
+                      .lexically_normal());
         // The shipped library is read from the data folder in every case.
         EXPECT_EQ(library.shippedFolder, place.dataDir / kMacroFolderName);
     }

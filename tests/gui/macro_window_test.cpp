@@ -6,6 +6,7 @@
 #include "app/loading_window.h"
 #include "app/text_bridge.h"
 #include "app/user_folders.h"
+#include "assembler/assembler.h"
 #include "editor/color_memo.h"
 #include "editor/editing_commands.h"
 #include "macros/macro_commands.h"
@@ -65,8 +66,14 @@ const QByteArray kLibrary = "PC-1360\r\n"
 class MacroWindowTest : public ShellTest {
 protected:
     QString makrosDir() const { return QDir(programDir()).filePath(QStringLiteral("Makros")); }
+    // The library the program ships: only ever read.
     QString library(const QString& name = QStringLiteral("Deutschmakros.mak")) const {
         return QDir(makrosDir()).filePath(name);
+    }
+    // The user's own library, which every save writes: in a portable copy
+    // (as the test's program folder is) apart from the shipped one.
+    QString ownLibrary(const QString& name = QStringLiteral("Deutschmakros.mak")) const {
+        return QDir(programDir()).filePath(QStringLiteral("Benutzer/Makros/") + name);
     }
     void writeLibrary(const QByteArray& bytes,
                       const QString& name = QStringLiteral("Deutschmakros.mak")) {
@@ -174,6 +181,11 @@ protected:
     int caretPosition() { return form().Memo1->textCursor().position(); }
 };
 
+// "&Entfernen"'s question, its text containing `part`.
+ExpectMessage askDelete(const QString& part, Answer answer) {
+    return {part, true, kWarning, Icon::Warning, Buttons::YesNo, answer};
+}
+
 QString stored(const QTreeWidgetItem* item) {
     const QByteArray record = MacroTree::record(item);
     return QString::fromLatin1(record);
@@ -186,7 +198,8 @@ TEST_F(MacroWindowTest, OpeningWithoutFolderOrFileMakesTheNewLibrary) {
     QTest::keyClick(form().Memo1, Qt::Key_M, Qt::ControlModifier);
 
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(readBytes(library()), QByteArray("PC-1360\r\n"));
+    EXPECT_EQ(readBytes(ownLibrary()), QByteArray("PC-1360\r\n"));
+    EXPECT_FALSE(QDir(makrosDir()).exists()) << "the program's own folder is left alone";
     EXPECT_EQ(listing(), QStringList{QStringLiteral("PC-1360")});
     EXPECT_EQ(MacroTree::image(tree().topLevelItem(0)), MacroImage::Group);
     EXPECT_TRUE(form().state().MacroLibraryLoaded);
@@ -246,14 +259,16 @@ TEST_F(MacroWindowTest, OpeningShowsTheLibraryWithItsPicturesAndTheFirstEntryOpe
 }
 
 TEST_F(MacroWindowTest, FolderThatCannotBeMadeIsReportedWithFileAndReason) {
-    // A file stands where the folder should be.
-    writeBytes(makrosDir(), "not a folder");
+    // A file stands where the user's folder should be, and nothing ships.
+    const QString userFolder = QDir(programDir()).filePath(QStringLiteral("Benutzer"));
+    writeBytes(userFolder, "not a folder");
     startGerman();
-    prompter.expectMessage(errorNaming(QDir::toNativeSeparators(library())));
+    prompter.expectMessage(errorNaming(QDir::toNativeSeparators(ownLibrary())));
     open();
+    prompter.verifyAllConsumed();
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(form().state().MacroLibraryLoaded);
-    EXPECT_EQ(readBytes(makrosDir()), QByteArray("not a folder"));
+    EXPECT_EQ(readBytes(userFolder), QByteArray("not a folder"));
 }
 
 TEST_F(MacroWindowTest, SelectingShowsTheTextsAndEnablesTheOptionsAMacroHas) {
@@ -563,18 +578,92 @@ TEST_F(MacroWindowTest, F2RenamesInPlaceAndDeleteThenWorksOnTheText) {
     EXPECT_EQ(entry(QStringLiteral("PC-1360/Display"))->child(0)->text(0), QStringLiteral("ipe"));
 }
 
-TEST_F(MacroWindowTest, DeleteKeyAndRemoveTakeTheEntryWithEverythingInIt) {
+TEST_F(MacroWindowTest, RemovingAsksFirstNamingTheMacroOrTheFolderAndTheMacrosInIt) {
     writeLibrary(kLibrary);
     startGerman();
     open();
+    QAction* remove = window().findChild<QAction*>(QStringLiteral("makedEntfernen"));
+    ASSERT_NE(remove, nullptr);
+    const QStringList all{"PC-1360", "  Display", "    Clear", "    Compare", "  Empty", "Tools"};
+    struct Case {
+        const char* path;
+        bool byKey; // the Delete key, else the pop-up menu's "&Entfernen"
+        QString question;
+    };
+    const std::array cases{
+        Case{"PC-1360", false,
+             QStringLiteral(
+                 "Den Ordner \u201ePC-1360\u201c mit allen 2 Makros darin l\u00f6schen?")},
+        Case{"PC-1360/Display", true,
+             QStringLiteral(
+                 "Den Ordner \u201eDisplay\u201c mit allen 2 Makros darin l\u00f6schen?")},
+        Case{"PC-1360/Empty", false,
+             QStringLiteral(
+                 "Den Ordner \u201eEmpty\u201c l\u00f6schen? Er enth\u00e4lt keine Makros.")},
+        Case{"PC-1360/Display/Compare", true,
+             QStringLiteral("Das Makro \u201eCompare\u201c l\u00f6schen?")},
+    };
+    // No keeps every entry and leaves the library unchanged.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        select(QString::fromLatin1(c.path));
+        form().state().MacroLibraryModified = false;
+        prompter.expectMessage(
+            {c.question, false, kWarning, Icon::Warning, Buttons::YesNo, Answer::No});
+        if (c.byKey) {
+            QTest::keyClick(&tree(), Qt::Key_Delete);
+        } else {
+            remove->trigger();
+        }
+        prompter.verifyAllConsumed();
+        EXPECT_EQ(listing(), all);
+        EXPECT_FALSE(form().state().MacroLibraryModified);
+    }
+
+    // Yes removes the entry with everything in it.
     select(QStringLiteral("PC-1360/Display/Compare"));
+    prompter.expectMessage(
+        {cases[3].question, false, kWarning, Icon::Warning, Buttons::YesNo, Answer::Yes});
     QTest::keyClick(&tree(), Qt::Key_Delete);
     EXPECT_EQ(listing(), QStringList({"PC-1360", "  Display", "    Clear", "  Empty", "Tools"}));
-
     select(QStringLiteral("PC-1360/Display"));
-    window().findChild<QAction*>(QStringLiteral("makedEntfernen"))->trigger();
+    prompter.expectMessage(
+        {QStringLiteral("Den Ordner \u201eDisplay\u201c mit dem Makro darin l\u00f6schen?"), false,
+         kWarning, Icon::Warning, Buttons::YesNo, Answer::Yes});
+    remove->trigger();
+    prompter.verifyAllConsumed();
     EXPECT_EQ(listing(), QStringList({"PC-1360", "  Empty", "Tools"}));
     EXPECT_TRUE(form().state().MacroLibraryModified);
+
+    // The save goes to the user's own library; the shipped file keeps its bytes.
+    ASSERT_TRUE(form().close());
+    EXPECT_EQ(readBytes(library()), kLibrary);
+    EXPECT_EQ(readBytes(ownLibrary()), QByteArray("PC-1360\r\n\tEmpty\r\nTools\r\n"));
+}
+
+TEST_F(MacroWindowTest, RemovingAsksInTheInterfacesLanguage) {
+    writeLibrary("G\r\n\tF\r\n\t\tM|d|r|0|RTN|RTN|||\r\n", QStringLiteral("Englishmakros.mak"));
+    writeSettings({QStringLiteral("[Kestrelix]"), QStringLiteral("Sprache=English.lng")});
+    start();
+    open();
+    const QString warning = languageLine(QStringLiteral("English.lng"), 76);
+    select(QStringLiteral("G"));
+    prompter.expectMessage(
+        {QStringLiteral("Delete the folder \u201cG\u201d with the macro it holds?"), false, warning,
+         Icon::Warning, Buttons::YesNo, Answer::No});
+    QTest::keyClick(&tree(), Qt::Key_Delete);
+    select(QStringLiteral("G/F/M"));
+    prompter.expectMessage({QStringLiteral("Delete the macro \u201cM\u201d?"), false, warning,
+                            Icon::Warning, Buttons::YesNo, Answer::Yes});
+    QTest::keyClick(&tree(), Qt::Key_Delete);
+    prompter.verifyAllConsumed();
+    EXPECT_EQ(listing(), QStringList({"G", "  F"}));
+    select(QStringLiteral("G"));
+    prompter.expectMessage({QStringLiteral("Delete the folder \u201cG\u201d? It holds no macros."),
+                            false, warning, Icon::Warning, Buttons::YesNo, Answer::Yes});
+    QTest::keyClick(&tree(), Qt::Key_Delete);
+    prompter.verifyAllConsumed();
+    EXPECT_TRUE(listing().isEmpty());
 }
 
 TEST_F(MacroWindowTest, DropPositionDecidesWhereTheEntryGoes) {
@@ -809,6 +898,56 @@ TEST_F(MacroWindowTest, InsertWrapsTheCodeInTheRegisterFilesAndPutsTheStartLines
     }
 }
 
+TEST_F(MacroWindowTest, InsertingWithRegisterReadsIntoAProgramWithOrgKeepsItAssemblable) {
+    for (const char* name :
+         {"Deutschmakros.mak", "readORx.txt", "readORy.txt", "readORxy.txt", "orXYstart.txt"}) {
+        writeMakrosFile(
+            QString::fromLatin1(name),
+            readBytes(QStringLiteral(KX_DATA_DIR "/Makros/") + QString::fromLatin1(name)));
+    }
+    const QStringList program{"\t$PC\t1360", "\t$JR", "\tORG\t&8031", "START:\tLIA\t1", "\tRTN"};
+    startWithSource(program);
+    open();
+    select(QStringLiteral("PC-1360/Anzeige/Zeichenkette an Position (Spaltenbytes)"));
+    window().vers1->click();
+    window().xein->setChecked(true);
+    window().deinb->click();
+    QString code = kx::fromCp1252(window().currentMacro().codeA[1]);
+    code.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ASSERT_FALSE(code.isEmpty());
+    form().Memo1->setTextCursor(QTextCursor(form().Memo1->document()->findBlockByNumber(4)));
+    window().Einsetzen->click();
+
+    const QString text = editorText();
+    std::vector<std::string> lines;
+    int orgLines = 0;
+    for (const QString& line : text.split(u'\n')) {
+        lines.push_back(kx::toCp1252(line).bytes);
+        orgLines += line.simplified().startsWith(QStringLiteral("ORG ")) ? 1 : 0;
+    }
+    kx::Assembler assembler;
+    EXPECT_TRUE(assembler.Assemble(lines))
+        << (assembler.lastError() ? assembler.lastError()->message : "") << "\n"
+        << text.toStdString();
+    EXPECT_EQ(assembler.StartAddress(), 0x8031);
+    EXPECT_EQ(orgLines, 1);
+    EXPECT_EQ(text.count(code), 1);
+    EXPECT_TRUE(text.startsWith(program.mid(0, 3).join(u'\n') + u'\n')) << text.toStdString();
+    // The caret stays behind the inserted code, on the program's RTN.
+    EXPECT_EQ(caretLineText(), QStringLiteral("\tRTN"));
+    // One undo step takes the whole insertion back.
+    form().Memo1->undo();
+    EXPECT_EQ(editorText(), program.join(u'\n'));
+
+    // On the ORG line the code would stand before the program's start:
+    // nothing is inserted, and the reason is said.
+    form().Memo1->setTextCursor(QTextCursor(form().Memo1->document()->findBlockByNumber(2)));
+    prompter.expectMessage(errorNaming(QStringLiteral("ORG-Zeile des Programms (Zeile 3)")));
+    window().Einsetzen->click();
+    prompter.verifyAllConsumed();
+    EXPECT_EQ(editorText(), program.join(u'\n'));
+}
+
 TEST_F(MacroWindowTest, ChangedLibraryIsSavedAtCloseAndAnUntouchedOneIsLeftAlone) {
     // Line ends the program would not write: a save would show.
     const QByteArray original = "PC-1360\n\tA|d|r|0|RTN|RTN|||\n";
@@ -823,7 +962,15 @@ TEST_F(MacroWindowTest, ChangedLibraryIsSavedAtCloseAndAnUntouchedOneIsLeftAlone
     select(QStringLiteral("PC-1360/A"));
     ASSERT_TRUE(form().close());
     EXPECT_FALSE(window().isVisible());
-    EXPECT_EQ(readBytes(library()), QByteArray("PC-1360\r\n\tA|d|r|0|RTN|RTN|||\r\n"));
+    EXPECT_EQ(readBytes(ownLibrary()), QByteArray("PC-1360\r\n\tA|d|r|0|RTN|RTN|||\r\n"));
+    EXPECT_EQ(readBytes(library()), original);
+
+    // Later the user's copy is read, and the shipped file stays as it came.
+    writeLibrary("Shipped\r\n");
+    startGerman();
+    open();
+    EXPECT_EQ(listing(), QStringList({"PC-1360", "  A"}));
+    EXPECT_EQ(form().macros().loadedFile(), kx::toPath(ownLibrary()));
 }
 
 TEST_F(MacroWindowTest, LibraryThatIsNoTextIsNeitherShownNorWrittenOver) {
@@ -883,23 +1030,28 @@ TEST_F(MacroWindowTest, FailedSaveKeepsTheOldFileAndMayKeepTheProgramOpen) {
     startGerman();
     open();
     select(QStringLiteral("PC-1360/Display/Compare"));
+    prompter.expectMessage(askDelete(QStringLiteral("\u201eCompare\u201c"), Answer::Yes));
     QTest::keyClick(&tree(), Qt::Key_Delete);
+    // A user's library that the failed save must keep.
+    QDir().mkpath(QFileInfo(ownLibrary()).path());
+    writeBytes(ownLibrary(), kLibrary);
     {
         const FileSizeLimit limit(16);
-        prompter.expectMessage({QDir::toNativeSeparators(library()), true, kWarning, Icon::Warning,
-                                Buttons::YesNo, Answer::No});
+        prompter.expectMessage({QDir::toNativeSeparators(ownLibrary()), true, kWarning,
+                                Icon::Warning, Buttons::YesNo, Answer::No});
         EXPECT_FALSE(form().close());
     }
     prompter.verifyAllConsumed();
     EXPECT_TRUE(form().isVisible());
-    EXPECT_EQ(readBytes(library()), kLibrary);
-    EXPECT_EQ(QDir(makrosDir()).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(readBytes(ownLibrary()), kLibrary);
+    EXPECT_EQ(QFileInfo(ownLibrary()).dir().entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Deutschmakros.mak")});
 
     // With room again the next close saves.
     ASSERT_TRUE(form().close());
-    EXPECT_FALSE(readBytes(library()).contains("Compare"));
-    EXPECT_TRUE(readBytes(library()).contains("\t\tClear|"));
+    EXPECT_FALSE(readBytes(ownLibrary()).contains("Compare"));
+    EXPECT_TRUE(readBytes(ownLibrary()).contains("\t\tClear|"));
+    EXPECT_EQ(readBytes(library()), kLibrary);
 }
 #endif
 
@@ -910,13 +1062,15 @@ TEST_F(MacroWindowTest, LanguageSwitchSavesOneLibraryAndLoadsTheOther) {
     startGerman();
     open();
     select(QStringLiteral("PC-1360/Display/Compare"));
+    prompter.expectMessage(askDelete(QStringLiteral("\u201eCompare\u201c"), Answer::Yes));
     QTest::keyClick(&tree(), Qt::Key_Delete);
 
     prompter.expectOpenFile({.answer = QDir(programDir()).filePath(QStringLiteral("English.lng"))});
     form().Sprache1Click();
     prompter.verifyAllConsumed();
-    EXPECT_FALSE(readBytes(library()).contains("Compare"));
-    EXPECT_TRUE(readBytes(library()).startsWith("PC-1360\r\n\tDisplay\r\n\t\tClear|"));
+    EXPECT_FALSE(readBytes(ownLibrary()).contains("Compare"));
+    EXPECT_TRUE(readBytes(ownLibrary()).startsWith("PC-1360\r\n\tDisplay\r\n\t\tClear|"));
+    EXPECT_EQ(readBytes(library()), kLibrary);
     EXPECT_EQ(listing(), QStringList({"English group", "  English macro"}));
     EXPECT_EQ(form().macros().loadedFile(),
               kx::toPath(library(QStringLiteral("Englishmakros.mak"))));
@@ -925,8 +1079,10 @@ TEST_F(MacroWindowTest, LanguageSwitchSavesOneLibraryAndLoadsTheOther) {
 
     // The changed mark stays: the new library is written at the end as well.
     ASSERT_TRUE(form().close());
-    EXPECT_EQ(readBytes(library(QStringLiteral("Englishmakros.mak"))),
+    EXPECT_EQ(readBytes(ownLibrary(QStringLiteral("Englishmakros.mak"))),
               QByteArray("English group\r\n\tEnglish macro|d|r|0|RTN|RTN|||\r\n"));
+    EXPECT_EQ(readBytes(library(QStringLiteral("Englishmakros.mak"))),
+              QByteArray("English group\n\tEnglish macro|d|r|0|RTN|RTN|||\n"));
 }
 
 TEST_F(MacroWindowTest, LanguageWithoutALibrarySaysSoAndLeavesItUnloaded) {
@@ -942,10 +1098,13 @@ TEST_F(MacroWindowTest, LanguageWithoutALibrarySaysSoAndLeavesItUnloaded) {
     EXPECT_FALSE(form().state().MacroLibraryLoaded);
     EXPECT_EQ(tree().topLevelItemCount(), 0);
     EXPECT_FALSE(QFile::exists(library(QStringLiteral("Englishmakros.mak"))));
+    EXPECT_FALSE(QFile::exists(ownLibrary(QStringLiteral("Englishmakros.mak"))));
 
-    // The next opening makes it.
+    // The next opening makes the user's own.
     open();
-    EXPECT_EQ(readBytes(library(QStringLiteral("Englishmakros.mak"))), QByteArray("PC-1360\r\n"));
+    EXPECT_EQ(readBytes(ownLibrary(QStringLiteral("Englishmakros.mak"))),
+              QByteArray("PC-1360\r\n"));
+    EXPECT_FALSE(QFile::exists(library(QStringLiteral("Englishmakros.mak"))));
     EXPECT_EQ(listing(), QStringList{QStringLiteral("PC-1360")});
 }
 
@@ -1066,10 +1225,12 @@ TEST_F(MacroWindowTest, ReadOnlyProgramFolderKeepsTheUsersLibraryInTheirDataFold
     open();
     const QString own =
         QDir(data.path()).filePath(QStringLiteral("Kestrelix/Makros/Deutschmakros.mak"));
-    // The shipped library, copied on first use.
-    EXPECT_EQ(readBytes(own), kLibrary);
-    EXPECT_EQ(form().macros().loadedFile(), kx::toPath(own));
+    // The shipped library is read in place until the first save.
+    EXPECT_FALSE(QFile::exists(own));
+    EXPECT_EQ(form().macros().loadedFile(), kx::toPath(library()));
+    EXPECT_EQ(form().macros().savedFile(), kx::toPath(own));
     select(QStringLiteral("PC-1360/Display/Compare"));
+    prompter.expectMessage(askDelete(QStringLiteral("\u201eCompare\u201c"), Answer::Yes));
     QTest::keyClick(&tree(), Qt::Key_Delete);
     // The settings cannot be written beside the program either; that is said.
     prompter.expectMessage(errorNaming(QStringLiteral("Kestrelix.ini")));
@@ -1082,6 +1243,7 @@ TEST_F(MacroWindowTest, ReadOnlyProgramFolderKeepsTheUsersLibraryInTheirDataFold
     }
     EXPECT_EQ(readBytes(library()), kLibrary);
     EXPECT_FALSE(readBytes(own).contains("Compare"));
+    EXPECT_TRUE(readBytes(own).contains("\t\tClear|"));
 }
 #endif
 

@@ -194,7 +194,7 @@ TEST_F(StartupFilesTest, OnlyAPortableCopyKeepsTheMacroLibraryInItsWritableFolde
         QString folder;
     };
     const std::array cases{
-        Case{true, QDir(programDir()).filePath(QStringLiteral("Makros"))},
+        Case{true, QDir(programDir()).filePath(QStringLiteral("Benutzer/Makros"))},
         Case{false, QDir(data.path()).filePath(QStringLiteral("Kestrelix/Makros"))},
     };
     for (const Case& c : cases) {
