@@ -100,16 +100,6 @@ std::string inputName(const std::string& name) {
     return name == "-" ? std::string("standard input") : shown(name);
 }
 
-bool readsAsText(std::string_view bytes) {
-    if (looksBinary(bytes)) {
-        return false;
-    }
-    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
-        const auto code = static_cast<unsigned char>(c);
-        return code < 0x20 && c != '\t' && c != '\r' && c != '\n';
-    });
-}
-
 void printMessage(std::string_view text) {
     // The pieces from outside are escaped already; this pass keeps anything
     // that slipped through from reaching the terminal raw.
@@ -242,6 +232,16 @@ void writeStandardOutput(std::string_view bytes) {
         std::fflush(stdout) != 0) {
         throw FileError{"cannot write standard output"};
     }
+}
+
+int printHelp(std::string_view text, int exitCode, std::string_view program) {
+    try {
+        writeStandardOutput(text);
+    } catch (const FileError& error) {
+        printMessage(std::string(program) + ": " + error.message);
+        return kExitUsage;
+    }
+    return exitCode;
 }
 
 namespace {

@@ -62,12 +62,6 @@ std::string shownLine(std::string_view cp1252);
 // The name of an input in a message: "standard input" for "-".
 std::string inputName(const std::string& name);
 
-// Whether input bytes are text rather than machine code: nothing the image
-// probe takes for binary, and no control character besides tabs and line
-// ends (machine code that avoids 0x00, 0xFE and 0xFF in its first bytes
-// still has control characters where no text has them).
-bool readsAsText(std::string_view bytes);
-
 // Prints one message (and a line break) on standard error. Every message of
 // the tool goes through here; outside text in it is shown escaped.
 void printMessage(std::string_view text);
@@ -110,6 +104,11 @@ private:
 
 // Writes to standard output. Throws FileError.
 void writeStandardOutput(std::string_view bytes);
+
+// Prints a help or usage text and gives `exitCode`; a text that cannot be
+// written (a full disk, a closed pipe) is told on standard error and gives 2:
+// a script must not take a lost help text for success.
+int printHelp(std::string_view text, int exitCode, std::string_view program);
 
 // On SIGINT and SIGTERM, removes the temporary file of a write in progress
 // before the program ends as the signal says.

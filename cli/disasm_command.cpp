@@ -2,25 +2,29 @@
 
 #include "assembler/code_output.h"
 #include "assembler/intel_hex.h"
-#include "basic/sbx_image.h"
 #include "basic_data.h"
 #include "cli_support.h"
+#include "code_input.h"
 #include "disasm/disassembler.h"
 #include "intel_hex_input.h"
 #include "number_option.h"
-#include "text/input_limits.h"
 #include "text/lines.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <span>
 
 namespace kx::cli {
 
-const char* const kDisasmUsage = "kestrelix-cli disasm [--listing [--start ADDR]] [--model M] "
-                                 "[--data DIR] [-o FILE] FILE";
+const char* const kDisasmUsage =
+    "kestrelix-cli disasm [--listing [--start ADDR]] [--code-list | --binary]\n"
+    "    [--model M] [--data DIR] [-o FILE] FILE";
 
 namespace {
+
+// Any address but 0 will do; this one is easy to spot in a listing.
+constexpr std::uint32_t kOrgForAddressZero = 256;
 
 // The bytes between two segments of an Intel HEX file as zero bytes, so that
 // the source puts every segment at its own distance from the first: a
@@ -59,33 +63,48 @@ std::vector<std::string> disassembleSegments(const MnemonicTable& table,
     return result;
 }
 
-// The code list a file holds: a decimal list as it stands, or one line per
-// byte of a binary file. Either holds at most the 64 KB a machine addresses.
-std::vector<std::string> codeListOf(const std::string& name, const std::string& bytes) {
-    if (bytes.empty()) {
-        throw InputError{inputName(name) + " is empty: there is no code to disassemble"};
-    }
-    if (!looksBinary(bytes)) {
-        std::vector<std::string> lines = splitLines(bytes);
-        if (lines.size() > kMaxCodeListLines) {
-            throw InputError{inputName(name) + " has " + std::to_string(lines.size()) +
-                             " lines, more than the " + std::to_string(kMaxCodeListLines) +
-                             " bytes of a pocket computer's memory (one byte per line)"};
+// The comments of a code list behind the source lines of the instructions
+// whose bytes carry them: the first comment's character, then each text.
+void appendComments(const MnemonicTable& table, const CodeList& list,
+                    std::vector<std::string>& source) {
+    std::size_t i = 0;
+    for (std::string& line : source) {
+        const std::size_t length = 1 + table.operandBytes(table[list.bytes[i]].byteCount);
+        const std::size_t end = std::min(list.bytes.size(), i + length);
+        std::string comment;
+        for (; i < end; ++i) {
+            const std::string& text = list.comments[i];
+            if (!text.empty()) {
+                comment += comment.empty() ? text : text.substr(1);
+            }
         }
-        return lines;
+        if (!comment.empty()) {
+            line += '\t' + comment;
+        }
     }
-    if (bytes.size() > kMaxImageBytes) {
-        throw InputError{inputName(name) + " is larger than " + std::to_string(kMaxImageBytes) +
-                         " bytes, more than the memory of a pocket computer holds"};
+}
+
+// The advice on standard error where Intel HEX puts its code: the ORG line
+// that assembles the source there. The assembler takes an ORG of 0 for no
+// ORG at all, so code at 0 is assembled elsewhere: the disassembled source
+// names every address as a number, so its bytes are the same under any ORG.
+std::string orgAdvice(const std::string& name, std::uint32_t first) {
+    const std::string held = inputName(name) + " holds code from address " + std::to_string(first);
+    if (first != 0) {
+        return held + "; ORG " + std::to_string(first) + " assembles the source there";
     }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::span<const std::uint8_t> code(data, bytes.size());
-    if (readImageHeader(code)) {
-        printMessage("kestrelix-cli: " + inputName(name) +
-                     " starts like a Shuttlebox image; its header is disassembled as code "
-                     "(sbx decode --disassemble reads it as an image)");
+    return held + ", where the assembler places none (it reads an ORG of 0 as no ORG): under ORG " +
+           std::to_string(kOrgForAddressZero) +
+           " the source assembles to the same bytes; load them at 0 (sbx encode --code 0, "
+           "wav encode --address 0)";
+}
+
+CodeInputReading readingOf(bool codeList, bool binary) {
+    if (codeList && binary) {
+        throw UsageError{"--code-list and --binary exclude each other"};
     }
-    return codeListLines(code);
+    return codeList ? CodeInputReading::CodeList
+                    : (binary ? CodeInputReading::Binary : CodeInputReading::Decide);
 }
 
 } // namespace
@@ -93,6 +112,8 @@ std::vector<std::string> codeListOf(const std::string& name, const std::string& 
 int runDisasm(std::vector<std::string> args) {
     Arguments arguments(std::move(args));
     const bool listing = arguments.flag("--listing");
+    const bool codeList = arguments.flag("--code-list");
+    const bool binary = arguments.flag("--binary");
     const std::optional<std::string> startText = arguments.option("--start");
     const ModelProfile& model =
         modelNamed(arguments.option("--model").value_or(std::string(kDefaultModel)));
@@ -105,34 +126,44 @@ int runDisasm(std::vector<std::string> args) {
     if (startText && !listing) {
         throw UsageError{"--start sets the first address of the --listing"};
     }
+    const CodeInputReading reading = readingOf(codeList, binary);
     const std::int64_t start = startText ? readNumberOption("--start", *startText, 0, 65535) : 0;
     Output out(output, operands[0]);
 
     const MnemonicList list = loadMnemonicList(dataOption, model);
-    // A code list is text, and a text may be longer than the binary it
-    // stands for: read it as text, then hold each kind to its own limit.
     const std::string& name = operands[0];
-    const std::string bytes = readInput(name, kMaxTextBytes, "a code list of 64 KB holds");
-    if (isIntelHex(bytes)) {
-        const std::vector<HexSegment> segments = intelHexSegments(name, bytes);
+    const CodeFile input =
+        readCodeFile(name, reading, "there is no code to disassemble",
+                     " (a binary file is read as it is with --binary or a name ending in .bin)");
+    if (input.kind == CodeInputKind::IntelHex) {
         if (startText) {
             printMessage("kestrelix-cli: " + inputName(name) +
                          " is Intel HEX: the listing takes its addresses from the file; "
                          "--start is ignored");
         }
         if (!listing) {
-            const std::string first = std::to_string(segments.front().address);
-            printMessage("kestrelix-cli: " + inputName(name) + " holds code from address " + first +
-                         "; ORG " + first + " assembles the source there");
+            printMessage("kestrelix-cli: " + orgAdvice(name, input.segments.front().address));
         }
-        out.write(joinLines(disassembleSegments(list.table, segments, listing)));
+        out.write(joinLines(disassembleSegments(list.table, input.segments, listing)));
         return kExitOk;
     }
-    const std::vector<std::string> lines = codeListOf(name, bytes);
-    const std::vector<std::string> result =
-        listing ? disassembleListing(list.table, lines, start)
-                : disassembleIntoEditor(list.table, lines, std::nullopt);
-    out.write(joinLines(result));
+    if (input.kind == CodeInputKind::Image) {
+        printMessage("kestrelix-cli: " + inputName(name) +
+                     " starts like a Shuttlebox image; its header is disassembled as code "
+                     "(sbx decode --disassemble reads it as an image)");
+    }
+    const bool isList = input.kind == CodeInputKind::CodeList;
+    const std::vector<std::string> lines =
+        codeListLines(isList ? std::span<const std::uint8_t>(input.list.bytes) : input.binary());
+    if (listing) {
+        out.write(joinLines(disassembleListing(list.table, lines, start)));
+        return kExitOk;
+    }
+    std::vector<std::string> source = disassembleIntoEditor(list.table, lines, std::nullopt);
+    if (isList) {
+        appendComments(list.table, input.list, source);
+    }
+    out.write(joinLines(source));
     return kExitOk;
 }
 

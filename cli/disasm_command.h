@@ -6,7 +6,8 @@
 
 namespace kx::cli {
 
-// kestrelix-cli disasm [--listing [--start ADDR]] [--model M] [--data DIR] [-o FILE] FILE
+// kestrelix-cli disasm [--listing [--start ADDR]] [--code-list | --binary] [--model M]
+//     [--data DIR] [-o FILE] FILE
 int runDisasm(std::vector<std::string> args);
 
 extern const char* const kDisasmUsage;

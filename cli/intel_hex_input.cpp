@@ -22,8 +22,7 @@ std::vector<HexSegment> intelHexSegments(const std::string& name, std::string_vi
     return std::move(file.segments);
 }
 
-IntelHexCode intelHexCode(const std::string& name, std::string_view text) {
-    const std::vector<HexSegment> segments = intelHexSegments(name, text);
+IntelHexCode intelHexCode(const std::string& name, const std::vector<HexSegment>& segments) {
     const std::uint32_t start = segments.front().address;
     const std::uint32_t end =
         segments.back().address + static_cast<std::uint32_t>(segments.back().bytes.size());

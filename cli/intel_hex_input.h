@@ -27,6 +27,6 @@ struct IntelHexCode {
     std::uint32_t start = 0;
     std::vector<std::uint8_t> bytes;
 };
-IntelHexCode intelHexCode(const std::string& name, std::string_view text);
+IntelHexCode intelHexCode(const std::string& name, const std::vector<HexSegment>& segments);
 
 } // namespace kx::cli

@@ -105,25 +105,22 @@ int run(const std::string& command, std::vector<std::string> args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fputs(overallHelp(KX_VERSION).c_str(), stdout);
-        return kExitUsage;
+        return printHelp(overallHelp(KX_VERSION), kExitUsage, "kestrelix-cli");
     }
     const std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(overallHelp(KX_VERSION).c_str(), stdout);
-        return kExitOk;
+        return printHelp(overallHelp(KX_VERSION), kExitOk, "kestrelix-cli");
     }
     if (command == "--version") {
-        std::printf("kestrelix-cli %s\n", KX_VERSION);
-        return kExitOk;
+        return printHelp(std::string("kestrelix-cli ") + KX_VERSION + "\n", kExitOk,
+                         "kestrelix-cli");
     }
     const std::string name = helpName(command, args);
     if (asksForHelp(args)) {
         const std::string help = commandHelp(name);
         if (!help.empty()) {
-            std::fputs(help.c_str(), stdout);
-            return kExitOk;
+            return printHelp(help, kExitOk, "kestrelix-cli");
         }
     }
     removeTemporaryFileOnInterrupt();

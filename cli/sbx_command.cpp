@@ -4,6 +4,7 @@
 #include "basic/sbx_image.h"
 #include "basic_data.h"
 #include "cli_support.h"
+#include "code_input.h"
 #include "disasm/disassembler.h"
 #include "intel_hex_input.h"
 #include "number_option.h"
@@ -25,56 +26,9 @@ const char* const kSbxDecodeUsage =
 
 namespace {
 
-// A decimal code list, one byte value (0 to 255) a line; blank lines are
-// skipped. Anything else is refused with its line rather than guessed at,
-// since the image goes into the machine's memory as it is.
-std::vector<std::uint8_t> codeListBytes(const std::string& name, std::string_view text) {
-    std::vector<std::uint8_t> code;
-    std::size_t number = 0;
-    for (std::string_view line : splitLineViews(text)) {
-        ++number;
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos) {
-            continue;
-        }
-        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
-        unsigned value = 0;
-        bool ok = line.size() <= 3;
-        for (const char c : line) {
-            ok = ok && c >= '0' && c <= '9';
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (!ok || value > 255) {
-            throw InputError{inputName(name) + ": line " + std::to_string(number) +
-                             " is no byte value: a code list holds one number from 0 to 255 "
-                             "a line"};
-        }
-        code.push_back(static_cast<std::uint8_t>(value));
-    }
-    return code;
-}
-
-// A machine-code image of a code file: Intel HEX at its own address, or
-// a binary file or decimal code list loaded at --code ADDR.
-int encodeCode(const std::string& name, const std::string& bytes, const ModelProfile& model,
-               const std::optional<std::uint16_t>& address, Output& out) {
-    std::vector<std::uint8_t> code;
-    std::uint16_t start = 0;
-    if (isIntelHex(bytes)) {
-        IntelHexCode hex = intelHexCode(name, bytes);
-        start = static_cast<std::uint16_t>(hex.start);
-        if (address && *address != start) {
-            printMessage("kestrelix-cli: " + inputName(name) + " is Intel HEX and loads at " +
-                         std::to_string(start) + "; --code is ignored");
-        }
-        code = std::move(hex.bytes);
-    } else if (readsAsText(bytes)) {
-        code = codeListBytes(name, bytes);
-        start = *address;
-    } else {
-        code.assign(bytes.begin(), bytes.end());
-        start = *address;
-    }
+// A machine-code image of code at `start` (from --code, or Intel HEX's own).
+int encodeCode(const std::string& name, std::vector<std::uint8_t> code, std::uint16_t start,
+               const ModelProfile& model, Output& out) {
     if (code.empty()) {
         throw InputError{inputName(name) + " holds no code: there is nothing to put in an image"};
     }
@@ -87,6 +41,41 @@ int encodeCode(const std::string& name, const std::string& bytes, const ModelPro
     }
     out.write(writeCodeImage(model, start, code));
     return kExitOk;
+}
+
+// Intel HEX loads at its first address; a --code that says otherwise is
+// ignored, and said so.
+int encodeIntelHex(const std::string& name, const std::vector<HexSegment>& segments,
+                   const std::optional<std::uint16_t>& address, const ModelProfile& model,
+                   Output& out) {
+    IntelHexCode hex = intelHexCode(name, segments);
+    const auto start = static_cast<std::uint16_t>(hex.start);
+    if (address && *address != start) {
+        printMessage("kestrelix-cli: " + inputName(name) + " is Intel HEX and loads at " +
+                     std::to_string(start) + "; --code is ignored");
+    }
+    return encodeCode(name, std::move(hex.bytes), start, model, out);
+}
+
+// A binary file, a decimal code list or Intel HEX as the machine code of an
+// image; the first two load at --code ADDR.
+int encodeCodeFile(const std::string& name, std::uint16_t address, const ModelProfile& model,
+                   Output& out) {
+    CodeFile input =
+        readCodeFile(name, CodeInputReading::Decide, "there is nothing to put in an image",
+                     " (a binary file is read as it is when its name ends in .bin)");
+    switch (input.kind) {
+    case CodeInputKind::IntelHex:
+        return encodeIntelHex(name, input.segments, address, model, out);
+    case CodeInputKind::CodeList:
+        return encodeCode(name, std::move(input.list.bytes), address, model, out);
+    case CodeInputKind::Binary:
+    case CodeInputKind::Image:
+        break;
+    }
+    const std::span<const std::uint8_t> bytes = input.binary();
+    return encodeCode(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), address, model,
+                      out);
 }
 
 int encode(std::vector<std::string> args) {
@@ -111,13 +100,12 @@ int encode(std::vector<std::string> args) {
     const std::string& name = operands[0];
     Output out(output, name);
     if (address) {
-        return encodeCode(name, readInput(name, kMaxTextBytes, "a code list of 64 KB holds"), model,
-                          address, out);
+        return encodeCodeFile(name, *address, model, out);
     }
     const std::string text = readText(name, "sbx decode makes text of an image", true);
     // Intel HEX says itself that it holds machine code, and where it loads.
     if (isIntelHex(text)) {
-        return encodeCode(name, text, model, std::nullopt, out);
+        return encodeIntelHex(name, intelHexSegments(name, text), std::nullopt, model, out);
     }
     const CommandTables tables = loadCommandTables(dataOption, model);
     const std::vector<std::string> lines = splitLines(text);

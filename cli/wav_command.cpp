@@ -4,13 +4,12 @@
 #include "basic/line_number.h"
 #include "basic/sbx_image.h"
 #include "basic_data.h"
+#include "code_input.h"
 #include "intel_hex_input.h"
 #include "number_option.h"
 #include "tape/cassette.h"
 #include "tape/tape_format.h"
 #include "tape/tape_text.h"
-#include "text/ascii.h"
-#include "text/input_limits.h"
 #include "text/lines.h"
 #include "wav_parts.h"
 
@@ -50,40 +49,6 @@ std::string nameOfFile(const std::string& file) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return name;
-}
-
-// One decimal byte value per line, blanks around it and empty lines allowed
-// (as the assembler's code list and a hand-edited one have them). None, with
-// the line that is no byte value, for anything else.
-struct CodeList {
-    std::optional<std::string> bytes;
-    std::size_t badLine = 0;
-};
-
-CodeList readCodeList(std::string_view text) {
-    CodeList list;
-    std::string bytes;
-    std::size_t lineNumber = 0;
-    for (std::string_view line : splitLineViews(text)) {
-        ++lineNumber;
-        line = trimmedSpacing(line);
-        if (line.empty()) {
-            continue;
-        }
-        unsigned value = 0;
-        bool ok = line.size() <= 3;
-        for (const char c : line) {
-            ok = ok && c >= '0' && c <= '9';
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (!ok || value > 255 || bytes.size() >= kMaxCodeListLines) {
-            list.badLine = lineNumber;
-            return list;
-        }
-        bytes.push_back(static_cast<char>(value));
-    }
-    list.bytes = std::move(bytes);
-    return list;
 }
 
 enum class InputKind { Guess, Asm, Basic, CodeList, Binary };
@@ -204,20 +169,17 @@ void readBasic(const std::string& input, const ProgramRequest& request, tape::Ta
 
 // A Shuttlebox image: its machine code with the address of its header, or
 // its BASIC program when it is of the model the tape is for.
-bool readImage(const std::string& input, const std::string& bytes, const ProgramRequest& request,
+void readImage(const std::string& input, const std::string& bytes, const ProgramRequest& request,
                tape::TapeFile& file) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::optional<ImageHeader> header =
-        readImageHeader(std::span<const std::uint8_t>(data, bytes.size()));
-    if (!header) {
-        return false;
-    }
-    if (header->machineCode()) {
+    const ImageHeader header =
+        readImageHeader(std::span<const std::uint8_t>(data, bytes.size())).value();
+    if (header.machineCode()) {
         file.bytes = bytes.substr(kImageHeaderSize);
-        file.startAddress = request.address ? addressValue(request) : header->startAddress();
-        return true;
+        file.startAddress = request.address ? addressValue(request) : header.startAddress();
+        return;
     }
-    const ModelProfile* model = header->model();
+    const ModelProfile* model = header.model();
     if (model && model->id != request.model.id) {
         throw InputError{inputName(input) + " is a BASIC image of the " + model->caption() +
                          ": its keywords are not those of the PC-" + request.model.id};
@@ -229,51 +191,44 @@ bool readImage(const std::string& input, const std::string& bytes, const Program
     }
     file.kind = tape::TapeFile::Kind::Basic;
     file.bytes = *basic;
-    return true;
 }
 
-// Machine code as bytes, as a decimal code list or as Intel HEX.
+// Machine code as bytes, as a decimal code list or as Intel HEX, or a
+// Shuttlebox image.
 void readMachineCode(const std::string& input, const ProgramRequest& request,
                      tape::TapeFile& file) {
-    const std::string bytes =
-        readInput(input, kMaxImageBytes, "the machine code of a pocket computer's 64 KB");
-    if (bytes.empty()) {
-        throw InputError{inputName(input) + " is empty: there is nothing to write"};
-    }
-    const bool text = request.kind == InputKind::CodeList ||
-                      (request.kind == InputKind::Guess && readsAsText(bytes));
-    if (!text && request.kind == InputKind::Guess && readImage(input, bytes, request, file)) {
+    const CodeInputReading reading = request.kind == InputKind::CodeList
+                                         ? CodeInputReading::CodeList
+                                     : request.kind == InputKind::Binary ? CodeInputReading::Binary
+                                                                         : CodeInputReading::Decide;
+    const CodeFile code =
+        readCodeFile(input, reading, "there is nothing to write",
+                     request.kind == InputKind::Guess
+                         ? " (--asm reads assembler source, --basic a BASIC program, --binary "
+                           "or a name ending in .bin takes the bytes as they are)"
+                         : "");
+    switch (code.kind) {
+    case CodeInputKind::Image:
+        readImage(input, code.bytes, request, file);
         return;
-    }
-    // Intel HEX carries its own load address; --address moves it.
-    if (text && isIntelHex(bytes)) {
-        IntelHexCode hex = intelHexCode(input, bytes);
+    case CodeInputKind::IntelHex: {
+        // Intel HEX carries its own load address; --address moves it.
+        const IntelHexCode hex = intelHexCode(input, code.segments);
         file.startAddress = request.address ? addressValue(request) : hex.start;
         file.bytes.assign(hex.bytes.begin(), hex.bytes.end());
         return;
+    }
+    case CodeInputKind::CodeList:
+        file.bytes.assign(code.list.bytes.begin(), code.list.bytes.end());
+        break;
+    case CodeInputKind::Binary:
+        file.bytes = code.bytes;
+        break;
     }
     if (!request.address) {
         throw UsageError{"machine code needs the address it loads to: give --address ADDR"};
     }
     file.startAddress = addressValue(request);
-    if (!text) {
-        file.bytes = bytes;
-        return;
-    }
-    const CodeList list = readCodeList(bytes);
-    if (!list.bytes) {
-        throw InputError{
-            inputName(input) + ":" + std::to_string(list.badLine) +
-            ": no byte value from 0 to 255; a code list holds one decimal byte per line" +
-            (request.kind == InputKind::Guess
-                 ? " (--asm reads assembler source, --basic a BASIC program, --binary takes "
-                   "the bytes as they are)"
-                 : "")};
-    }
-    if (list.bytes->empty()) {
-        throw InputError{inputName(input) + " holds no byte value: there is nothing to write"};
-    }
-    file.bytes = *list.bytes;
 }
 
 // The file to put on tape, named after `nameSource` unless --name says.

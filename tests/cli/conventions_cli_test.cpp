@@ -5,6 +5,10 @@
 #include "cli_runner.h"
 
 #include <array>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -327,6 +331,55 @@ TEST_F(ConventionsCli, HighlightBasicColoursTheWordsTheMachineReadsAsKeywords) {
               std::string::npos)
         << html.out;
     EXPECT_NE(html.out.find("REM</span> WAIT FOR A KEY\n"), std::string::npos) << html.out;
+}
+
+} // namespace
+
+namespace {
+
+// Runs kestrelix-cli with standard output on a file that takes nothing.
+struct FullRun {
+    int exitCode = -1;
+    std::string err;
+};
+FullRun runIntoFullDisk(const std::vector<std::string>& args, const std::string& errFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> strings = {KX_CLI_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    FullRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, KX_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+        ADD_FAILURE() << "cannot start " << KX_CLI_PATH;
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// A help text that could not be written is no success: a script that
+// saves it must hear of the full disk.
+TEST_F(ConventionsCli, HelpThatCannotBeWrittenIsAnError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"asm", "--help"}, {"--version"}, {}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const FullRun run = runIntoFullDisk(args, path("err.txt"));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

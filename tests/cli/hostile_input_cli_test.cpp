@@ -112,7 +112,7 @@ TEST_F(HostileInputCli, EachFormatHasItsOwnLimit) {
         {{"disasm", bigBinary},
          1,
          bigBinary + " is larger than " + std::to_string(kx::kMaxImageBytes) + " bytes"},
-        {{"disasm", list}, 1, list + " has 65537 lines"},
+        {{"disasm", list}, 1, list + " holds more than 65536 byte values"},
         {{"sbx", "decode", "--code", "0", fullBinary}, 0, ""},
         {{"asm", "--lang", lng, source}, 2, lng + " is larger than"},
         {{"sbx", "encode", "--data", tables, "-o", path("x.sbx"), bas},

@@ -254,7 +254,7 @@ TEST_F(IntelHexCli, SbxCodeListIsReadStrictly) {
     const std::string list = file("odd.dec", "1\r\n2\r\n\r\n256\r\n");
     const CliRun run = runCli({"sbx", "encode", "--code", "16384", "-o", path("x.sbx"), list});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find(list + ": line 4 is no byte value"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(list + ":4: '256' is no byte value"), std::string::npos) << run.err;
 }
 
 } // namespace
