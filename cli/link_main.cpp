@@ -88,24 +88,21 @@ int run(const std::string& command, std::vector<std::string> args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fputs(linkOverallHelp(KX_VERSION).c_str(), stdout);
-        return kExitUsage;
+        return printHelp(linkOverallHelp(KX_VERSION), kExitUsage, "kestrelix-link");
     }
     const std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(linkOverallHelp(KX_VERSION).c_str(), stdout);
-        return kExitOk;
+        return printHelp(linkOverallHelp(KX_VERSION), kExitOk, "kestrelix-link");
     }
     if (command == "--version") {
-        std::printf("kestrelix-link %s\n", KX_VERSION);
-        return kExitOk;
+        return printHelp(std::string("kestrelix-link ") + KX_VERSION + "\n", kExitOk,
+                         "kestrelix-link");
     }
     if (asksForHelp(args)) {
         const std::string help = linkCommandHelp(command);
         if (!help.empty()) {
-            std::fputs(help.c_str(), stdout);
-            return kExitOk;
+            return printHelp(help, kExitOk, "kestrelix-link");
         }
     }
     // The settings file is found as the IDE finds it, under the IDE's name.
