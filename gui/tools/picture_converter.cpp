@@ -64,7 +64,8 @@ void PictureArea::mousePressEvent(QMouseEvent* event) {
 TFormpp::TFormpp(Prompter& prompter, bool german, QWidget* parent)
     : QWidget(parent, Qt::Window), prompter_(prompter), german_(german), picture_(whitePicture()) {
     setObjectName(QStringLiteral("Formpp"));
-    setWindowTitle(QStringLiteral("Mosaikel Bildkonverter"));
+    setWindowTitle(say(QStringLiteral("Mosaikel Bildkonverter"),
+                       QStringLiteral("Mosaikel picture converter")));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Display 1:1"), this));
     auto* frame = new QWidget(this);
@@ -110,14 +111,16 @@ TFormpp::TFormpp(Prompter& prompter, bool german, QWidget* parent)
     connect(hex_, &QRadioButton::clicked, this, [this] { convert(); });
     connect(decimal_, &QRadioButton::clicked, this, [this] { convert(); });
     connect(load_, &QPushButton::clicked, this, [this] {
-        if (const auto name =
-                prompter_.openFile({QStringLiteral("Load Picture"), {}, {}, {}, {}})) {
+        if (const auto name = prompter_.openFile(
+                {say(QStringLiteral("Bild laden"), QStringLiteral("Load Picture")), {}, {},
+                 pictureFilter(QImageReader::supportedImageFormats()), {}})) {
             loadPicture(*name);
         }
     });
     connect(save_, &QPushButton::clicked, this, [this] {
-        if (const auto name =
-                prompter_.saveFile({QStringLiteral("Save Picture"), {}, {}, {}, {}})) {
+        if (const auto name = prompter_.saveFile(
+                {say(QStringLiteral("Bild speichern"), QStringLiteral("Save Picture")), {}, {},
+                 pictureFilter(QImageWriter::supportedImageFormats()), {}})) {
             savePicture(*name);
         }
     });
@@ -151,6 +154,21 @@ void TFormpp::invertPixel(QPoint at) {
     picture_.setPixel(at, picture_.pixel(at) == kWhite ? kBlack : kWhite);
     area_->update();
     convert();
+}
+
+// The dialogs list every file, as the picture's kind comes from its name;
+// the pictures the platform reads (or writes) come first for convenience.
+QString TFormpp::pictureFilter(const QList<QByteArray>& formats) const {
+    QStringList patterns;
+    for (const QByteArray& format : formats) {
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    }
+    patterns.removeDuplicates();
+    return say(QStringLiteral("Bilder"), QStringLiteral("Pictures")) + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QStringLiteral(")|") +
+           patterns.join(QLatin1Char(';')) + QLatin1Char('|') +
+           say(QStringLiteral("Alle Dateien"), QStringLiteral("All files")) +
+           QStringLiteral(" (*.*)|*.*");
 }
 
 QString TFormpp::say(const QString& german, const QString& english) const {

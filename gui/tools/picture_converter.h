@@ -70,6 +70,7 @@ private:
     void complain(const QString& text);
 
     Prompter& prompter_;
+    QString pictureFilter(const QList<QByteArray>& formats) const;
     bool german_;
     QImage picture_;
     QByteArray kind_ = QByteArrayLiteral("bmp");

@@ -264,6 +264,25 @@ protected:
     std::unique_ptr<kx::TFormpp> converter;
 };
 
+// The window and its dialogs speak the interface's language.
+TEST(PictureConverterLanguage, CaptionAndDialogTitlesFollowTheInterface) {
+    struct Case {
+        bool german;
+        const char* caption;
+        const char* load;
+    };
+    for (const Case& c : {Case{true, "Mosaikel Bildkonverter", "Bild laden"},
+                          Case{false, "Mosaikel picture converter", "Load Picture"}}) {
+        SCOPED_TRACE(c.caption);
+        ScriptedPrompter prompter;
+        kx::TFormpp converter(prompter, c.german);
+        EXPECT_EQ(converter.windowTitle(), QString::fromLatin1(c.caption));
+        prompter.expectOpenFile({.title = QString::fromLatin1(c.load), .answer = std::nullopt});
+        QTest::mouseClick(converter.loadButton(), Qt::LeftButton);
+        prompter.verifyAllConsumed();
+    }
+}
+
 TEST_F(PictureConverterTest, PixelClicksAndTheHexDecimalSwitch) {
     ASSERT_EQ(lines().size(), 4);
     for (const QString& line : lines()) {
