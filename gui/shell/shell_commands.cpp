@@ -477,7 +477,7 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
     setCaption(QStringLiteral("BasicRENUM1"), line(45));
     setCaption(QStringLiteral("Musikdesigner1"), line(214));
     if (auto* musikdesigner = findChild<TMusikdesigner*>()) {
-        musikdesigner->applyLanguage(texts);
+        musikdesigner->applyLanguage(texts, germanTexts());
     }
     models_->applyLanguage(line(179), line(115), line(116));
     setCaption(QStringLiteral("Zeilenbeschrnkung1"), line(202));

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace kx {
 namespace {
@@ -136,7 +137,15 @@ void TMusikdesigner::showOver(const QWidget* over) {
     activateWindow();
 }
 
-void TMusikdesigner::applyLanguage(const LanguageTexts& language) {
+void TMusikdesigner::applyLanguage(const LanguageTexts& language, bool german) {
+    static constexpr std::array<const char*, 12> kEnglishNames = {
+        "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    for (int i = 0; i < Tonklick->count(); ++i) {
+        const std::string_view name = german ? kNoteNames[static_cast<std::size_t>(i)]
+                                             : kEnglishNames[static_cast<std::size_t>(i)];
+        Tonklick->item(i)->setText(
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
     if (!language.complete()) {
         return;
     }

@@ -27,7 +27,9 @@ public:
     // to the front.
     void showOver(const QWidget* over);
     // Lines 214 to 224 of a complete language file.
-    void applyLanguage(const LanguageTexts& language);
+    // The texts of a language file; the note names follow `german` (German
+    // names Cis ... H, English C# ... B), which no language line holds.
+    void applyLanguage(const LanguageTexts& language, bool german = true);
 
     // Recomputes `Outp` from the chosen note, octave, tempo and length;
     // without a chosen note it leaves `Outp` as it is.

@@ -290,8 +290,11 @@ TEST_F(MusicDesignerTest, TakesItsTextsFromALanguageFile) {
     window.applyLanguage(broken);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Musikdesigner"));
 
-    window.applyLanguage(languageFile(QStringLiteral("English.lng")));
+    window.applyLanguage(languageFile(QStringLiteral("English.lng")), false);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Music designer"));
+    // English note names; the list's order (the semitones) is the same.
+    EXPECT_EQ(window.Tonklick->item(1)->text(), QStringLiteral("C#"));
+    EXPECT_EQ(window.Tonklick->item(11)->text(), QStringLiteral("B"));
     EXPECT_EQ(window.groupTon->title(), QStringLiteral("Note"));
     EXPECT_EQ(window.groupOktave->title(), QStringLiteral("Octave"));
     EXPECT_EQ(window.groupLaenge->title(), QStringLiteral("Length"));
@@ -307,6 +310,8 @@ TEST_F(MusicDesignerTest, TakesItsTextsFromALanguageFile) {
 
     window.applyLanguage(languageFile(QStringLiteral("Deutsch.lng")));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Musikdesigner"));
+    EXPECT_EQ(window.Tonklick->item(1)->text(), QStringLiteral("Cis"));
+    EXPECT_EQ(window.Tonklick->item(11)->text(), QStringLiteral("H"));
     EXPECT_EQ(window.lenLabel->text(), QStringLiteral("&L\u00e4nge:"));
     EXPECT_EQ(window.presets[4]->text(), QStringLiteral("&Sechzehntel"));
 }
