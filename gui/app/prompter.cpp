@@ -161,7 +161,12 @@ QString filterSuffix(const QString& filter) {
 void prepareFileDialog(QFileDialog& dialog, const Prompter::FileRequest& request,
                        Prompter::FileMode mode) {
     const bool saving = mode == Prompter::FileMode::Save;
-    dialog.setWindowTitle(request.title);
+    // Without a title of its own the dialog keeps Qt's "Open" or "Save As"
+    // in the interface's language; an empty one would leave only the
+    // program's name in the title bar.
+    if (!request.title.isEmpty()) {
+        dialog.setWindowTitle(request.title);
+    }
     dialog.setNameFilter(toQtFilter(request.filter));
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

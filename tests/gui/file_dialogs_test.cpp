@@ -165,6 +165,22 @@ TEST_F(FileDialogTest, SavedNameTakesTheSuffixOfTheChosenKind) {
     }
 }
 
+// A dialog without a title of its own says what it does.
+TEST_F(FileDialogTest, AnUntitledDialogSaysWhetherItOpensOrSaves) {
+    QFileDialog open;
+    kx::prepareFileDialog(open, request(), Prompter::FileMode::Open);
+    QFileDialog save;
+    kx::prepareFileDialog(save, request(), Prompter::FileMode::Save);
+    EXPECT_FALSE(open.windowTitle().isEmpty());
+    EXPECT_FALSE(save.windowTitle().isEmpty());
+    EXPECT_NE(open.windowTitle(), save.windowTitle());
+    QFileDialog titled;
+    Prompter::FileRequest named = request();
+    named.title = QStringLiteral("Bild laden");
+    kx::prepareFileDialog(titled, named, Prompter::FileMode::Open);
+    EXPECT_EQ(titled.windowTitle(), QStringLiteral("Bild laden"));
+}
+
 TEST_F(FileDialogTest, DialogStartsInTheFolderWithTheFileAndAFilterThatListsIt) {
     struct Case {
         const char* fileName;
