@@ -69,7 +69,10 @@ TEST_F(BasicIntegrityTest, IndentedNumbersAreStoredAndAnUnnumberedLineIsRefused)
                   "00 0A 04 FE 60 41 0D 00 14 06 FE 2B 1F 00 0A 0D FF"));
 
     form().Memo1->setPlainText(QStringLiteral("10 PRINT A\nPRINT B"));
-    prompter.expectSaveFile(saveDialog(doc(QStringLiteral("unnumbered.sbx"))));
+    // Saved as an image, the editor is in BASIC mode: the dialog proposes BASIC.
+    ExpectFile unnumbered = saveDialog(doc(QStringLiteral("unnumbered.sbx")));
+    unnumbered.defaultSuffix = QStringLiteral("bas");
+    prompter.expectSaveFile(unnumbered);
     prompter.expectMessage({QStringLiteral("Zeile 2 kann nicht im Shuttlebox-Format gespeichert "
                                            "werden:\nPRINT B\nDie Zeile hat keine Zeilennummer."),
                             true, kError, Icon::Error, Buttons::Ok, Answer::Ok});

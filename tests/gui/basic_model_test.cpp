@@ -81,7 +81,11 @@ protected:
     void basicMode() { act("BASICModus1")->trigger(); }
     // The file dialog comes first; `then` scripts the questions after it.
     void saveAs(const QString& file, const std::function<void()>& then = {}) {
-        prompter.expectSaveFile(saveDialog(file));
+        // The dialog proposes the kind of the editor's mode.
+        ExpectFile dialog = saveDialog(file);
+        dialog.defaultSuffix = act("AssemblerModus1")->isChecked() ? QStringLiteral("asm")
+                                                                   : QStringLiteral("bas");
+        prompter.expectSaveFile(dialog);
         if (then) {
             then();
         }
