@@ -6,13 +6,19 @@
 
 namespace kx {
 
-EditorReceiver::EditorReceiver(std::optional<std::size_t> selectionStart)
-    : selecting_(selectionStart.has_value()), rangeStart_(selectionStart.value_or(0)),
-      rangeEnd_(rangeStart_) {}
+EditorReceiver::EditorReceiver(std::optional<std::size_t> selectionStart,
+                               std::optional<std::uint8_t> endCode)
+    : selecting_(selectionStart.has_value()), endCode_(endCode),
+      rangeStart_(selectionStart.value_or(0)), rangeEnd_(rangeStart_) {}
 
 EditorInsert EditorReceiver::receive(std::uint8_t byte, std::size_t editorLength) {
+    if (endCode_ && byte == *endCode_) {
+        ended_ = true;
+    }
     EditorInsert change;
-    change.text = receiveByte(byte, "E");
+    if (!ended_) {
+        change.text = receiveByte(byte, "E");
+    }
     if (!selecting_) {
         change.position = editorLength;
         return change;

@@ -15,6 +15,7 @@
 #include "transfer/link_rules.h"
 #include "transfer/params_dialog.h"
 #include "transfer/progress_display.h"
+#include "transfer/receive_target.h"
 #include "transfer/send_pump.h"
 
 #include <QAction>
@@ -365,18 +366,8 @@ void TransferCommands::onSendFinished(const SendOutcome& outcome) {
 // ---- Receiving ----
 
 void TransferCommands::Dateiempfangen2Click() {
-    const MessageTexts& texts = form_.state().Texts;
-    DialogPlace& place = form_.saveDialogPlace();
-    const auto chosen = form_.prompter().saveFile(
-        {QString(), place.folder, place.fileName, form_.saveFilter(), {}});
-    place.folder.clear();
+    const auto chosen = chooseReceiveFile(form_);
     if (!chosen) {
-        return;
-    }
-    if (QFileInfo::exists(*chosen) &&
-        form_.prompter().message(text(texts.AskOverwrite), text(texts.WarningCaption),
-                                 Prompter::Icon::Question,
-                                 Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
         return;
     }
     if (!beginReception()) {
@@ -417,10 +408,10 @@ void TransferCommands::insfensterempfangen1Click() {
         const auto start = static_cast<std::size_t>(positions.toCore(cursor.selectionStart()));
         cursor.removeSelectedText();
         memo->setTextCursor(cursor);
-        editorReceiver_.emplace(start);
+        editorReceiver_.emplace(start, endCodeByte(form_.state().Link.Endcode));
     } else {
         memo->clear();
-        editorReceiver_.emplace(std::nullopt);
+        editorReceiver_.emplace(std::nullopt, endCodeByte(form_.state().Link.Endcode));
     }
     LinkSettings& link = form_.state().Link;
     savedCrtyp_ = link.Crtyp;
@@ -464,23 +455,35 @@ void TransferCommands::onBytesArrived() {
     const std::string bytes = arrived.toStdString();
     const LinkSettings& link = form_.state().Link;
     if (link.Crtyp == "E") {
-        receiveIntoEditor(bytes);
+        receivedCount_ += receiveIntoEditor(bytes);
+        if (editorReceiver_->ended()) {
+            // The pocket computer's transmission is complete; whatever
+            // follows the end code belongs to no program.
+            endReception(receptionEndedText(receivedCount_, form_.germanTexts()));
+            return;
+        }
     } else if (!receiveFile_.take(bytes, link.Crtyp)) {
         stopFailedReception(receiveWriteFailedText());
         return;
+    } else {
+        receivedCount_ += bytes.size();
     }
-    receivedCount_ += bytes.size();
     form_.statusBar()->setPanelText(kTransferPanel, QString::number(receivedCount_));
     form_.window().setWindowTitle(QString::fromStdString(
         receiveCaption(receivedCount_, form_.documentTitle().toStdString())));
 }
 
-void TransferCommands::receiveIntoEditor(const std::string& bytes) {
+std::size_t TransferCommands::receiveIntoEditor(const std::string& bytes) {
     TColorMemo* memo = form_.memo();
     const MemoPositions positions(*memo);
+    std::size_t taken = 0;
     for (const char byte : bytes) {
         const EditorInsert change = editorReceiver_->receive(
             static_cast<std::uint8_t>(byte), static_cast<std::size_t>(form_.editorLength()));
+        ++taken;
+        if (editorReceiver_->ended()) {
+            break;
+        }
         if (change.text.empty()) {
             continue;
         }
@@ -497,6 +500,7 @@ void TransferCommands::receiveIntoEditor(const std::string& bytes) {
             memo->setTextCursor(selection);
         }
     }
+    return taken;
 }
 
 void TransferCommands::stopFailedReception(const QString& message) {
@@ -555,7 +559,10 @@ void TransferCommands::Test1Click() {
 
 void TransferCommands::Stopp1Click() {
     if (receiving_) {
-        endReception(text(form_.state().Texts.FileStored));
+        // Only a reception into a file has saved anything.
+        endReception(form_.state().Link.Crtyp == "E"
+                         ? receptionEndedText(receivedCount_, form_.germanTexts())
+                         : text(form_.state().Texts.FileStored));
         return;
     }
     enable();

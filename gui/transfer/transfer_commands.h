@@ -86,7 +86,8 @@ private:
     QString receiveWriteFailedText() const;
     void onSendFinished(const SendOutcome& outcome);
     void onBytesArrived();
-    void receiveIntoEditor(const std::string& bytes);
+    // The bytes taken from `bytes`: all of them, or up to the end code.
+    std::size_t receiveIntoEditor(const std::string& bytes);
     void endReception(const QString& statusText);
     void stopFailedReception(const QString& message);
     void progress(int percent);

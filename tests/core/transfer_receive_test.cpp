@@ -3,6 +3,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,58 @@ TEST(TransferEditorReceive, LineFeedChangesNothing) {
     const EditorInsert change = receiver.receive(10, 3);
     EXPECT_EQ(change.text, "");
     EXPECT_EQ(receiver.rangeEnd(), 1u);
+}
+
+TEST(TransferEditorReceive, EndCodeAndWhatFollowsStayOut) {
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> selection;
+        std::string before;
+        std::string received;
+        std::string expected;
+    };
+    const std::array cases = {
+        Case{"appending", std::nullopt, "",
+             "10 END\r\x1a"
+             "20 X\r",
+             "10 END\r\n"},
+        Case{"at once", std::nullopt, "",
+             "\x1a"
+             "10 A",
+             ""},
+        Case{"selection", std::size_t{4}, "HEADTAIL",
+             "AB\x1a"
+             "CD",
+             "HEADABTAIL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorReceiver receiver(c.selection, std::uint8_t{0x1a});
+        FakeEditor editor{c.before, std::nullopt, 0};
+        editor.receive(receiver, c.received);
+        EXPECT_EQ(editor.text, c.expected);
+        EXPECT_TRUE(receiver.ended());
+    }
+}
+
+TEST(TransferEditorReceive, OtherEndCodeOrNoneKeepsTheByte) {
+    // &1A is text when the settings name another end code, or none.
+    for (const std::optional<std::uint8_t> endCode :
+         {std::optional<std::uint8_t>(0x03), std::optional<std::uint8_t>()}) {
+        EditorReceiver receiver(std::nullopt, endCode);
+        FakeEditor editor;
+        editor.receive(receiver, "A\x1a"
+                                 "B");
+        EXPECT_EQ(editor.text, "A\x1a"
+                               "B");
+        EXPECT_FALSE(receiver.ended());
+    }
+    EditorReceiver receiver(std::nullopt, std::uint8_t{0x03});
+    FakeEditor editor;
+    editor.receive(receiver, "A\x03"
+                             "B");
+    EXPECT_EQ(editor.text, "A");
+    EXPECT_TRUE(receiver.ended());
 }
 
 TEST(TransferCaptions, ReceiveCount) {

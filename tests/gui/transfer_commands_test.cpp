@@ -274,7 +274,8 @@ TEST_F(TransferTest, ReceivingIntoTheEditorReplacesTheSelectionAndKeepsItSelecte
     QTest::keyClick(form().Memo1, Qt::Key_Escape);
     EXPECT_FALSE(transfer().receiving());
     EXPECT_EQ(form().state().Link.Crtyp, "C");
-    EXPECT_EQ(panel(1), kFileStored);
+    // Nothing was saved: the status tells what came instead.
+    EXPECT_EQ(panel(1), QStringLiteral("Empfang beendet: 5 Bytes empfangen."));
 }
 
 TEST_F(TransferTest, ReceivingIntoTheEditorWithoutSelectionAppends) {
