@@ -3,6 +3,8 @@
 #include "cli_support.h"
 #include "tools/music_designer.h"
 
+#include <cstdio>
+
 namespace kx::cli {
 
 const char* const kBeepUsage = "kestrelix-cli beep [--bpm N] [--length L] NOTE OCTAVE";
@@ -23,6 +25,20 @@ int octaveOperand(const std::string& text) {
         return text[0] - '0';
     }
     throw UsageError{"the octave is 1 to 5, not '" + shown(text) + "'"};
+}
+
+// "0.02", "1.5", "4": the length with at most two decimal places.
+std::string lengthText(double length) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", length);
+    std::string text = buffer;
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
 }
 
 } // namespace
@@ -61,6 +77,14 @@ int runBeep(std::vector<std::string> args) {
         printMessage("kestrelix-cli: the length must be a number above 0 (4 for a quarter "
                      "note), not '" +
                      shown(length) + "'");
+        return kExitFailed;
+    case BeepResult::Status::TooLong:
+        printMessage("kestrelix-cli: --length " + shown(length) + " at --bpm " + shown(tempo) +
+                     " makes the note longer than BEEP plays: its duration is 1 to " +
+                     std::to_string(kLongestBeepDuration) +
+                     ", so this note needs a --length of at least " +
+                     lengthText(shortestLength(*note, octave, *tempoValue(tempo))) +
+                     " at this tempo (or a faster --bpm)");
         return kExitFailed;
     case BeepResult::Status::Statement:
     case BeepResult::Status::OutOfRange:

@@ -11,6 +11,7 @@
 #include "run_command.h"
 #include "sbx_command.h"
 #include "size_command.h"
+#include "text/code_input.h"
 #include "text/input_limits.h"
 #include "wav_command.h"
 
@@ -48,18 +49,26 @@ const std::vector<CommandHelp>& commands() {
          "    --listing        address listing instead: address, opcode, mnemonic, operand\n"
          "    --start ADDR     first address of the listing, 0 to 65535; Intel HEX brings\n"
          "                     its own addresses, and --start is ignored for it\n"
+         "    --code-list      FILE is a decimal code list, whatever its name\n"
+         "    --binary         FILE is machine code as it stands, whatever its bytes\n"
+         "    Without them a file whose name ends in .bin, or that holds a control\n"
+         "    character, is binary; other text is a code list and must be one wholly:\n"
+         "    each line empty or one number 0 to 255, blanks around it and a comment\n"
+         "    (; # ') behind it allowed. A line that is none is refused (FILE:LINE).\n"
          "    Intel HEX: each run of bytes is disassembled from its own address; in the\n"
          "    source a gap between runs is a comment and DB lines of zeros, so the\n"
          "    source under ORG and the first address (said on standard error) assembles\n"
-         "    every run back to its place.\n"},
+         "    every run back to its place. Code at address 0 is assembled under another\n"
+         "    ORG (the assembler reads ORG 0 as none): the bytes are the same.\n"},
         {"sbx encode",
          {kSbxEncodeUsage, kSbxEncodeCodeUsage},
          "    BASIC text to a tokenized Shuttlebox image of the model, or machine code to\n"
          "    a machine-code image. An Intel HEX file (recognised by its ':' records) is\n"
          "    machine code loaded at its first address; gaps between its records become\n"
          "    zero bytes (a message says where).\n"
-         "    --code ADDR      the file is machine code loaded at ADDR: a binary file or a\n"
-         "                     decimal code list (one value 0 to 255 a line)\n"
+         "    --code ADDR      the file is machine code loaded at ADDR: a binary file (a\n"
+         "                     name ending in .bin, or bytes no text holds) or a decimal\n"
+         "                     code list (one value 0 to 255 a line, read as disasm does)\n"
          "    --model M        the model named in the image's header\n"
          "    BASIC is read as the machine reads a typed line: keywords in any case, also\n"
          "    glued to digits, \"&\", \"$\" or signs (glued to letters, as in PRINTA, they\n"
@@ -105,7 +114,8 @@ const std::vector<CommandHelp>& commands() {
          "    byte per line, as asm writes it); --asm assembles a source (its ORG is the\n"
          "    address, its $PC the model unless --model says), --basic tokenizes a BASIC\n"
          "    text for the model (warning as sbx encode does about repeated and\n"
-         "    out-of-order lines). --code-list and --binary say how to read INPUT.\n"
+         "    out-of-order lines). --code-list and --binary say how to read INPUT;\n"
+         "    without them INPUT is told apart as disasm does (a .bin name is binary).\n"
          "    --model M        1245, 1251 (old family), 1260, 1350, 1401, 1402, 1403, 1421,\n"
          "                     1450 (new), 1360, 1475 (extended) or E500\n"
          "    --address ADDR   where machine code loads (needed unless --asm, an image or\n"
@@ -149,7 +159,9 @@ const std::vector<CommandHelp>& commands() {
          "    starts as a CALL from BASIC leaves it (internal RAM, flags, DP, P and Q zero,\n"
          "    R = 5Ch) and runs to the first stop, which the first output line names: RTN\n"
          "    to the caller, the step limit, a breakpoint, a ROM routine, an opcode whose\n"
-         "    behaviour is not known for certain, a write into ROM.\n"
+         "    behaviour is not known for certain, a write into ROM, the end of memory\n"
+         "    (&FFFF), the stack running out of internal RAM. Ctrl+C pauses the run:\n"
+         "    the report is printed as for any stop, then the command exits with 130.\n"
          "    --model M        1360 (default), 1350 or 1403 (also written PC-1360)\n"
          "    --start ADDR     where a binary loads and starts; for a source the entry\n"
          "                     (addresses also as &H8000)\n"
@@ -230,17 +242,20 @@ const std::vector<CommandHelp>& commands() {
          "                     quarter, 16 a sixteenth (default), 10.67 a dotted sixteenth\n"
          "    Prints \"-\" for a note the pocket computer cannot play (Ais in octave 1 to F\n"
          "    in octave 5 can be played, shorter notes last too little); a tempo or length\n"
-         "    that is 0 or no number prints \"-\" and ends with exit 1.\n"},
+         "    that is 0 or no number prints \"-\" and ends with exit 1. BEEP's duration is\n"
+         "    1 to 65535 (two bytes): a length so small, or a tempo so slow, that the note\n"
+         "    lasts longer prints \"-\" and ends with exit 1, naming the shortest length.\n"},
         {"number",
          {kNumberUsage},
          "    The decimal, hexadecimal and binary converter: TEXT is what is typed into\n"
          "    the decimal field (default), --hex the hexadecimal or --bin the binary\n"
-         "    one. Like the field, the text keeps only its digits (hexadecimal: 0-9 and\n"
-         "    A-F after upper-casing). Prints decimal, hexadecimal and binary, separated\n"
-         "    by tabs; a column the converter leaves empty (binary of ten decimal digits\n"
-         "    or more) is empty. Only the low 32 bits of a value count.\n"
-         "    Example: number --hex 1g2  prints  18<TAB>12<TAB>10010\n"
-         "    Exit 1: the text holds no digit the field keeps.\n"},
+         "    one. Like the field, the text must hold only its digits (decimal 0-9,\n"
+         "    hexadecimal 0-9 and A-F in either case, binary 0 and 1): no sign, point or\n"
+         "    other character. Prints decimal, hexadecimal and binary, separated by\n"
+         "    tabs; a column the converter leaves empty (binary of ten decimal digits or\n"
+         "    more) is empty. Only the low 32 bits of a value count.\n"
+         "    Example: number --hex 1f2  prints  498<TAB>1F2<TAB>111110010\n"
+         "    Exit 1: the text is no number of the field's kind, or too large.\n"},
         {"bcd",
          {kBcdUsage, kBcdBytesUsage},
          "    The pocket computer's seven-byte BCD number: NUMBER (\"1.5\", \"-0,5\",\n"
@@ -248,8 +263,9 @@ const std::vector<CommandHelp>& commands() {
          "    as the number text the converter shows (mantissa digits 9 and 10 are not\n"
          "    shown). Digits past the tenth are dropped, not rounded.\n"
          "    Example: bcd 123  prints  0 32 18 48 0 0 0\n"
-         "    Exit 1: a number that is 0 or has no digit, an exponent beyond -99 to 99,\n"
-         "    a byte that is no number from 0 to 255.\n"},
+         "    Exit 1: a text that is no number (a sign, digits with one point or comma,\n"
+         "    an exponent; nothing else), a number that is 0, an exponent beyond -99 to\n"
+         "    99, a byte that is no number from 0 to 255.\n"},
         {"convert",
          {kConvertUsage},
          "    Convert a code file between a binary image (bytes), a decimal list and a\n"
@@ -273,9 +289,10 @@ std::string commonRules() {
            "names (hard links) is written in place. The output may not be the input.\n"
            "Inputs are refused beyond " +
            std::to_string(kMaxTextBytes >> 20) + " MB of text, " + std::to_string(kMaxImageBytes) +
-           " bytes of image or binary, " + std::to_string(kMaxCodeListLines) +
-           " code-list lines\nand " + std::to_string(kMaxDataFileBytes >> 20) +
-           " MB for a data file. \"--\" ends the options; COMMAND --help shows one command.\n"
+           " bytes of image or binary, " + std::to_string(kMaxCodeBytes) +
+           "\nbytes of code (code-list values, Intel HEX) and " +
+           std::to_string(kMaxDataFileBytes >> 20) +
+           " MB for a data file.\n\"--\" ends the options; COMMAND --help shows one command.\n"
            "Text output is Windows-1252 with CR LF line ends; the reports of macro list and\n"
            "macro check are lines for the terminal.\n"
            "Exit status: 0 success, 1 the input has an error or cannot be used (reported on\n"

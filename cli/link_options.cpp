@@ -74,7 +74,9 @@ LinkOptions takeLinkOptions(Arguments& arguments) {
     if (auto baud = arguments.option("--baud")) {
         const auto value = baudRateValue(*baud);
         if (!value) {
-            throw UsageError{"--baud takes bits per second such as 1200 or 9600, not '" +
+            throw UsageError{"--baud takes a whole number of bits per second from " +
+                             std::to_string(kLowestBaudRate) + " to " +
+                             std::to_string(kHighestBaudRate) + ", such as 1200 or 9600, not '" +
                              shown(*baud) + "'"};
         }
         options.baud = std::to_string(*value);
@@ -86,11 +88,10 @@ LinkOptions takeLinkOptions(Arguments& arguments) {
     options.lineEnd = choice(arguments, "--line-end", {"C", "L", "F", "I"},
                              "C (CR), L (LF), F (CR LF) or I (unchanged)");
     if (auto endCode = arguments.option("--end-code")) {
-        // The dialog's rule, and a byte the code names: "255" passes the
-        // dialog but its hexadecimal reading 0x255 is no byte.
-        if (!isValidEndCode(*endCode) || !endCodeByte(*endCode)) {
-            throw UsageError{"--end-code takes & and one or two hexadecimal digits (upper case) "
-                             "such as &1A, or a number 0 to 99 read as hexadecimal, not '" +
+        if (!isUsableEndCode(*endCode)) {
+            throw UsageError{"--end-code takes a byte &00 to &FF: & and one or two hexadecimal "
+                             "digits (upper case) such as &1A, or a number 0 to 99 read as "
+                             "hexadecimal, not '" +
                              shown(*endCode) + "'"};
         }
         options.endCode = std::move(endCode);

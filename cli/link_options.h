@@ -26,7 +26,8 @@ struct LinkOptions {
 };
 
 // Takes the link options out of the arguments; a value the link cannot use
-// (--baud 12a, --data-bits 9, --end-code &1a) is a UsageError.
+// (--baud 12a or 200000, --data-bits 9, --end-code &1a or ZZ) is a UsageError
+// that names the option and what it takes.
 LinkOptions takeLinkOptions(Arguments& arguments);
 
 // The settings of the IDE's settings file (the start values when there is

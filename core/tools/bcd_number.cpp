@@ -7,8 +7,7 @@
 namespace kx {
 namespace {
 
-// The written exponent: a signed decimal number up to its first character
-// that is no digit; 0 when nothing can be read. Held far from overflow.
+// The written exponent, a signed decimal number. Held far from overflow.
 long long writtenExponent(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
@@ -23,6 +22,46 @@ long long writtenExponent(std::string_view text) {
     return negative ? -value : value;
 }
 
+std::size_t digitsFrom(std::string_view text, std::size_t i) {
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+    }
+    return i;
+}
+
+// A sign, digits with at most one decimal point or comma, and an exponent
+// of "E" or "e", a sign and digits: nothing else, so no stray character is
+// dropped to make a number out of a text that is none.
+bool isNumberText(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    const std::size_t whole = digitsFrom(text, i);
+    std::size_t mantissaDigits = whole - i;
+    i = whole;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        const std::size_t fraction = digitsFrom(text, i + 1);
+        mantissaDigits += fraction - i - 1;
+        i = fraction;
+    }
+    if (mantissaDigits == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        const std::size_t exponent = digitsFrom(text, i);
+        if (exponent == i) {
+            return false;
+        }
+        i = exponent;
+    }
+    return i == text.size();
+}
+
 std::uint8_t pack(int high, int low) {
     return static_cast<std::uint8_t>((high << 4) | low);
 }
@@ -31,23 +70,26 @@ std::uint8_t pack(int high, int low) {
 
 BcdFromNumber nrChange(std::string_view number) {
     BcdFromNumber result;
-    const std::string allDigits = nurzahlen(number);
-    if (allDigits.find_first_not_of('0') == std::string::npos) {
-        return result; // empty, no digits, or zero
+    if (number.empty()) {
+        return result;
+    }
+    if (!isNumberText(number)) {
+        result.isNumber = false;
+        return result;
     }
     std::string_view text = number;
     long long written = 0;
     const std::size_t e = text.find_first_of("Ee");
     if (e != std::string_view::npos) {
-        if (e == 0) {
-            return result;
-        }
         written = writtenExponent(text.substr(e + 1));
         text = text.substr(0, e);
     }
+    if (nurzahlen(text).find_first_not_of('0') == std::string::npos) {
+        return result; // zero
+    }
     bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
         text.remove_prefix(1);
     }
     const std::size_t separator = text.find_first_of(".,");

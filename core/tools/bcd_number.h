@@ -16,17 +16,22 @@ using BcdBytes = std::array<std::uint8_t, 7>;
 
 struct BcdFromNumber {
     enum class Kind {
-        Unchanged,  // nothing to convert: the bytes keep their values
+        Unchanged,  // nothing to convert: an empty text, zero, or no number
         Bytes,      // `bytes` hold the number
-        OutOfRange, // the exponent does not fit two digits: the bytes keep their values
+        OutOfRange, // the exponent does not fit two digits
     };
     Kind kind = Kind::Unchanged;
     BcdBytes bytes{};
     int exponent = 0; // the exponent the number needs, for OutOfRange
+    // False when the text is no number at all ("abc", "1a2", "1E"): a text
+    // is not made a number by dropping its stray characters.
+    bool isNumber = true;
 };
 
-// The number typed into the number field, as seven bytes. Digits beyond
-// the tenth are dropped, not rounded.
+// The number typed into the number field, as seven bytes: an optional sign,
+// digits with at most one decimal point or comma, and an optional exponent
+// ("E" or "e", an optional sign, digits). Digits beyond the tenth are
+// dropped, not rounded.
 BcdFromNumber nrChange(std::string_view number);
 
 // The seven byte fields read back as a number text ("1,2300000E02"), or

@@ -23,11 +23,9 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// A whole number as text: the value rounded half away from zero. Printed
-// from the double, so a duration beyond the range of an integer type still
-// comes out as its digits.
+// A whole number as text: the value rounded half away from zero.
 std::string wholeNumber(double value) {
-    char buffer[400];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.0f", std::round(value));
     return buffer;
 }
@@ -37,6 +35,13 @@ constexpr double kToneScale = 1600.0 / 11.0;
 constexpr double kToneOffset = 22.5;
 // Seconds times this, divided by (4 * tone + 90), give the duration value.
 constexpr double kDurationScale = 256410.2564;
+
+// The duration value of a note before its rounding: a whole note (length 1)
+// at the tempo lasts four beats.
+double rawDuration(double tone, double tempo, double length) {
+    const double seconds = 240.0 / tempo / length;
+    return seconds * kDurationScale / (4 * tone + 90) + 0.5;
+}
 
 } // namespace
 
@@ -115,14 +120,31 @@ BeepResult composeBeep(int note, int octave, std::string_view tempoText,
         return {Status::BadLength, "-"};
     }
     const double tone = beepTone(note, octave);
-    const double seconds = 240.0 / *tempo / *length;
-    const double duration = seconds * kDurationScale / (4 * tone + 90) + 0.5;
-    // A length so small that the duration overflows is as unplayable as one
-    // too short to sound.
-    if (!std::isfinite(duration) || duration < 1 || tone < 0 || tone > 255) {
+    if (tone < 0 || tone > 255) {
+        return {Status::OutOfRange, "-"};
+    }
+    const double duration = rawDuration(tone, *tempo, *length);
+    // The duration is written rounded: what rounds past the largest value
+    // (or overflows the double for a tiny length) does not fit.
+    if (!std::isfinite(duration) || std::round(duration) > kLongestBeepDuration) {
+        return {Status::TooLong, "-"};
+    }
+    if (duration < 1) {
         return {Status::OutOfRange, "-"};
     }
     return {Status::Statement, "BEEP 1," + wholeNumber(tone) + "," + wholeNumber(duration)};
+}
+
+double shortestLength(int note, int octave, int tempo) {
+    const double tone = beepTone(note, octave);
+    // The duration is the whole note's divided by the length; exactly at
+    // the bound it rounds past the largest value, hence the check.
+    const double wholeNote = rawDuration(tone, tempo, 1) - 0.5;
+    double length = std::ceil(wholeNote / kLongestBeepDuration * 100) / 100;
+    if (std::round(rawDuration(tone, tempo, length)) > kLongestBeepDuration) {
+        length += 0.01;
+    }
+    return length;
 }
 
 std::string_view presetLength(NoteLength length, bool dotted) {

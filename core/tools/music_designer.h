@@ -40,10 +40,16 @@ std::optional<double> lengthValue(std::string_view text);
 // "A" of octave 2 gives 122.95. Outside 0 to 255 the note cannot be played.
 double beepTone(int note, int octave);
 
+// The largest duration value a BEEP statement is given: the pocket computer
+// keeps the duration in two bytes, so a longer note is no statement it can
+// run.
+inline constexpr int kLongestBeepDuration = 65535;
+
 struct BeepResult {
     enum class Status {
         Statement,  // `text` is the statement
-        OutOfRange, // the tone or the duration cannot be played
+        OutOfRange, // the tone cannot be played, or the note is too short to sound
+        TooLong,    // the duration would pass kLongestBeepDuration
         BadTempo,   // the tempo is empty, not a whole number, 0 or negative
         BadLength,  // the length is empty, not a number, 0 or negative
     };
@@ -57,6 +63,11 @@ struct BeepResult {
 // so a tempo or length that is 0, empty or no number gives "-" instead.
 BeepResult composeBeep(int note, int octave, std::string_view tempoText,
                        std::string_view lengthText);
+
+// The smallest length, rounded up to two decimal places, whose duration at
+// `tempo` (above 0) still fits kLongestBeepDuration: what a note refused as
+// TooLong needs.
+double shortestLength(int note, int octave, int tempo);
 
 // The length presets, from the whole note down.
 enum class NoteLength { Whole, Half, Quarter, Eighth, Sixteenth };

@@ -1,7 +1,9 @@
 #include "tools/number_converter.h"
 
+#include "text/ascii.h"
 #include "text/filters.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kx {
@@ -25,102 +27,114 @@ std::string binaryDigits(std::uint32_t value) {
     return out;
 }
 
+namespace {
+
+bool isBinaryDigit(char c) {
+    return c == '0' || c == '1';
+}
+
+char upperCase(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool isHexDigit(char c) {
+    const char upper = upperCase(c);
+    return isAsciiDigit(upper) || (upper >= 'A' && upper <= 'F');
+}
+
+template <typename Predicate> bool allOf(std::string_view text, Predicate digit) {
+    return std::all_of(text.begin(), text.end(), digit);
+}
+
+// The other two fields of a value, from the field that was typed.
+void fillValue(DhbFields& fields, std::uint32_t value, bool withBinary) {
+    fields.status = DhbFields::Status::Value;
+    fields.d = fields.d.empty() ? std::to_string(value) : fields.d;
+    fields.h = fields.h.empty() ? upperHex(value) : fields.h;
+    if (withBinary) {
+        fields.b = fields.b.empty() ? binaryDigits(value) : fields.b;
+    }
+}
+
+} // namespace
+
 DhbFields dChange(std::string_view decimal) {
-    DhbFields fields{std::string(decimal), {}, {}};
+    DhbFields fields{std::string(decimal), {}, {}, DhbFields::Status::Empty};
     if (decimal.empty()) {
         return fields;
     }
-    const std::string digits = nurzahlen(decimal);
-    if (digits.empty()) {
+    if (!allOf(decimal, isAsciiDigit)) {
+        fields.status = DhbFields::Status::NotANumber;
         return fields;
     }
-    fields.d = digits;
     // The text must read as a 64-bit number; a longer one shows nothing.
     std::uint64_t value = 0;
-    for (const char c : digits) {
+    for (const char c : decimal) {
         const auto digit = static_cast<std::uint64_t>(c - '0');
         if (value > (std::uint64_t{INT64_MAX} - digit) / 10) {
+            fields.status = DhbFields::Status::TooLarge;
             return fields;
         }
         value = value * 10 + digit;
     }
-    const auto low = static_cast<std::uint32_t>(value);
-    fields.h = upperHex(low);
     // A value of ten digits may not fit 32 bits: rather no binary than a wrong one.
-    if (digits.size() < 10) {
-        fields.b = binaryDigits(low);
-    }
+    fillValue(fields, static_cast<std::uint32_t>(value), decimal.size() < 10);
     return fields;
 }
 
 DhbFields hChange(std::string_view hexadecimal) {
-    DhbFields fields{{}, std::string(hexadecimal), {}};
+    DhbFields fields{{}, std::string(hexadecimal), {}, DhbFields::Status::Empty};
     if (hexadecimal.empty()) {
         return fields;
     }
-    std::string upper(hexadecimal);
-    for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    const std::string digits = nurhex(upper);
-    if (digits.empty()) {
+    if (!allOf(hexadecimal, isHexDigit)) {
+        fields.status = DhbFields::Status::NotANumber;
         return fields;
     }
-    fields.h = digits;
-    const auto value = static_cast<std::uint32_t>(hexconv(digits));
-    fields.d = std::to_string(value);
-    fields.b = binaryDigits(value);
+    std::transform(fields.h.begin(), fields.h.end(), fields.h.begin(), upperCase);
+    fillValue(fields, static_cast<std::uint32_t>(hexconv(fields.h)), true);
     return fields;
 }
 
 DhbFields bChange(std::string_view binary) {
-    DhbFields fields{{}, {}, std::string(binary)};
+    DhbFields fields{{}, {}, std::string(binary), DhbFields::Status::Empty};
     if (binary.empty()) {
         return fields;
     }
-    const std::string digits = nurbin(binary);
-    if (digits.empty()) {
+    if (!allOf(binary, isBinaryDigit)) {
+        fields.status = DhbFields::Status::NotANumber;
         return fields;
     }
-    fields.b = digits;
     std::uint32_t value = 0;
-    for (const char c : digits) {
+    for (const char c : binary) {
         value = (value << 1) | (c == '1' ? 1U : 0U);
     }
-    fields.d = std::to_string(value);
-    fields.h = upperHex(value);
+    fillValue(fields, value, true);
     return fields;
 }
 
 ByteFieldResult btChange(std::string_view text) {
+    using Kind = ByteFieldResult::Kind;
     if (text.empty()) {
-        return {ByteFieldResult::Kind::Clear, 0};
+        return {Kind::Clear, 0};
     }
-    if (text.front() == '&') {
-        const std::int32_t value = hexconv(nurhex(text.substr(1)));
-        return {ByteFieldResult::Kind::Set, static_cast<std::uint8_t>(value < 0 ? 0 : value)};
+    const bool hex = text.front() == '&';
+    const std::string_view digits = hex ? text.substr(1) : text;
+    if (digits.empty() || !allOf(digits, hex ? isHexDigit : isAsciiDigit)) {
+        return {Kind::NotAByte, 0};
     }
-    std::size_t i = 0;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
-        negative = text[i] == '-';
-        ++i;
+    // Counted no further than past 255, so a long run of digits cannot overflow.
+    unsigned value = 0;
+    for (const char c : digits) {
+        const char upper = upperCase(c);
+        const unsigned digit =
+            static_cast<unsigned>(isAsciiDigit(upper) ? upper - '0' : upper - 'A' + 10);
+        value = std::min(value * (hex ? 16U : 10U) + digit, 256U);
     }
-    if (i == text.size()) {
-        return {};
+    if (value > 255) {
+        return {Kind::NotAByte, 0};
     }
-    // Only the low byte counts, so the digits are summed modulo 256.
-    unsigned low = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return {};
-        }
-        low = (low * 10 + static_cast<unsigned>(text[i] - '0')) & 0xFFU;
-    }
-    if (negative) {
-        low = (256 - low) & 0xFFU;
-    }
-    return {ByteFieldResult::Kind::Set, static_cast<std::uint8_t>(low)};
+    return {Kind::Set, static_cast<std::uint8_t>(value)};
 }
 
 } // namespace kx

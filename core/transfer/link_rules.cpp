@@ -72,8 +72,8 @@ bool isValidEndCode(std::string_view text) {
     return decimalUpTo(text, 255).has_value();
 }
 
-std::string endCodeAfterEdit(std::string_view typed, std::string_view stored) {
-    return std::string(isValidEndCode(typed) ? typed : stored);
+bool isUsableEndCode(std::string_view text) {
+    return isValidEndCode(text) && endCodeByte(text).has_value();
 }
 
 std::optional<std::uint8_t> endCodeByte(std::string_view endCode) {
@@ -85,10 +85,8 @@ std::optional<std::uint8_t> endCodeByte(std::string_view endCode) {
 }
 
 std::optional<std::int32_t> baudRateValue(std::string_view baudRate) {
-    // Far above any serial line, well inside what a port setting holds.
-    constexpr std::int64_t kHighest = 100'000'000;
-    const auto value = decimalUpTo(baudRate, kHighest);
-    if (!value || *value == 0) {
+    const auto value = decimalUpTo(baudRate, kHighestBaudRate);
+    if (!value || *value < kLowestBaudRate) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(*value);

@@ -19,9 +19,9 @@ std::string openText(const LinkSettings& link);
 // the characters 0-9, A-F (upper case only), or a decimal integer 0 to 255.
 bool isValidEndCode(std::string_view text);
 
-// What the end-code field holds after the user leaves it: the typed text when
-// valid, else the stored code, without a message.
-std::string endCodeAfterEdit(std::string_view typed, std::string_view stored);
+// An end code the link can use: the field's rule, and a byte it names
+// ("255" passes the rule, but its hexadecimal reading 0x255 is no byte).
+bool isUsableEndCode(std::string_view text);
 
 // The byte an end code stands for: its hexadecimal digits read as one number
 // (`hexconv`), so "&1A" and "1A" are 26 and "26" is 38. Empty when the text
@@ -29,8 +29,16 @@ std::string endCodeAfterEdit(std::string_view typed, std::string_view stored);
 // reading 0x255 of "255"; sending a truncated stand-in would be a wrong byte.
 std::optional<std::uint8_t> endCodeByte(std::string_view endCode);
 
-// The bits per second a `Baudrate` text asks for: plain decimal digits, more
-// than zero. Empty for a text no port can be set to ("", "12a", "0").
+// The rates a link may be set to. The pocket computers' interfaces run at
+// standard rates from 300 to 9600; a port or USB adapter is set to any whole
+// rate, but none of the machines' lines works below 50 or above 115200, and
+// a port set that far off would only garble every byte.
+inline constexpr std::int32_t kLowestBaudRate = 50;
+inline constexpr std::int32_t kHighestBaudRate = 115200;
+
+// The bits per second a `Baudrate` text asks for: plain decimal digits, a
+// value from kLowestBaudRate to kHighestBaudRate. Empty for any other text
+// ("", "12a", "0", "abc-5", "230400").
 std::optional<std::int32_t> baudRateValue(std::string_view baudRate);
 
 // Index of the dialog's baud button for a stored `Baudrate`: 0 to 3 for

@@ -500,7 +500,7 @@ void TForm1::applyLanguage(const LanguageTexts& texts) {
         setCaption(QString::fromLatin1(transferEntries[i].second), line(47 + i));
     }
     setCaption(QStringLiteral("Stopp1"), line(118));
-    transfer_->params()->applyLanguage(texts);
+    transfer_->params()->applyLanguage(texts, germanTexts());
     setCaption(QStringLiteral("Hilfe1"), line(53));
     setCaption(QStringLiteral("Info1"), line(54));
     openFilter_ = line(55);

@@ -151,9 +151,9 @@ void ConverterCommands::applyLanguage(const LanguageTexts& texts, bool german) {
     for (const Entry& entry : kButtons) {
         apply(entry, true);
     }
-    dhb_->applyLanguage(texts);
+    dhb_->applyLanguage(texts, german);
     bcd_->applyLanguage(texts, german);
-    asc_->applyLanguage(texts);
+    asc_->applyLanguage(texts, german);
 }
 
 void ConverterCommands::HexDezBinClick() {

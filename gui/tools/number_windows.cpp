@@ -38,6 +38,14 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
     return label;
 }
 
+// The line under the fields that says why a text gives no value.
+QLabel* makeStatus(QWidget* parent, const QString& name) {
+    QLabel* label = makeLabel(parent, name, QString());
+    label->setStyleSheet(QStringLiteral("color: maroon"));
+    label->setWordWrap(true);
+    return label;
+}
+
 // A language line, when the file had it; else the text in force stays.
 void setIfGiven(QWidget* widget, const LanguageTexts& texts, std::size_t line) {
     const QString text = fromCp1252(texts.line(line));
@@ -102,6 +110,7 @@ Tdhb::Tdhb(QWidget* parent) : ConverterWindow(parent) {
     b = makeField(this, QStringLiteral("b"));
     b->setAlignment(Qt::AlignRight);
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('0'))));
+    status = makeStatus(this, QStringLiteral("status"));
     okbt = addOkButton(QStringLiteral("okbt"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(dez, 0, 0);
@@ -110,53 +119,82 @@ Tdhb::Tdhb(QWidget* parent) : ConverterWindow(parent) {
     grid->addWidget(h, 1, 1);
     grid->addWidget(bin, 2, 0);
     grid->addWidget(b, 2, 1);
-    grid->addWidget(okbt, 3, 1, Qt::AlignRight);
+    grid->addWidget(status, 3, 0, 1, 2);
+    grid->addWidget(okbt, 4, 1, Qt::AlignRight);
     connect(d, &QLineEdit::textChanged, this, &Tdhb::dChange);
     connect(h, &QLineEdit::textChanged, this, &Tdhb::hChange);
     connect(b, &QLineEdit::textChanged, this, &Tdhb::bChange);
 }
 
-void Tdhb::applyLanguage(const LanguageTexts& texts) {
+void Tdhb::applyLanguage(const LanguageTexts& texts, bool german) {
+    german_ = german;
+    status->clear();
     setIfGiven(this, texts, 150);
     setIfGiven(dez, texts, 151);
     setIfGiven(hex, texts, 152);
     setIfGiven(bin, texts, 153);
 }
 
+void Tdhb::showFields(const DhbFields& fields, QLineEdit* typed, const QString& german,
+                      const QString& english) {
+    if (typed != d) {
+        d->setText(latin(fields.d));
+    }
+    if (typed != h) {
+        h->setText(latin(fields.h));
+    }
+    if (typed != b) {
+        b->setText(latin(fields.b));
+    }
+    switch (fields.status) {
+    case DhbFields::Status::Empty:
+        status->clear();
+        break;
+    case DhbFields::Status::Value:
+        status->clear();
+        // The hexadecimal field shows its digits upper-cased.
+        if (typed == h) {
+            putBack(h, latin(fields.h));
+        }
+        break;
+    case DhbFields::Status::NotANumber:
+        status->setText(german_ ? german : english);
+        break;
+    case DhbFields::Status::TooLarge:
+        status->setText(german_ ? QStringLiteral("Die Zahl ist zu gro\u00DF f\u00FCr den "
+                                                 "Umrechner.")
+                                : QStringLiteral("The number is too large for the converter."));
+        break;
+    }
+}
+
 void Tdhb::dChange() {
     if (!d->hasFocus()) {
         return;
     }
-    const DhbFields fields = kx::dChange(latinBytes(d->text()));
-    h->setText(latin(fields.h));
-    b->setText(latin(fields.b));
-    if (!d->text().isEmpty() && !nurzahlen(latinBytes(d->text())).empty()) {
-        putBack(d, latin(fields.d));
-    }
+    showFields(kx::dChange(latinBytes(d->text())), d,
+               QStringLiteral("Keine Dezimalzahl: das Feld nimmt nur die Ziffern 0 bis 9."),
+               QStringLiteral("No decimal number: the field takes the digits 0 to 9 only."));
 }
 
 void Tdhb::hChange() {
     if (!h->hasFocus()) {
         return;
     }
-    const DhbFields fields = kx::hChange(latinBytes(h->text()));
-    d->setText(latin(fields.d));
-    b->setText(latin(fields.b));
-    if (!fields.d.empty()) {
-        putBack(h, latin(fields.h));
-    }
+    showFields(kx::hChange(latinBytes(h->text())), h,
+               QStringLiteral("Keine Hexadezimalzahl: das Feld nimmt nur die Ziffern 0 bis 9 "
+                              "und A bis F."),
+               QStringLiteral("No hexadecimal number: the field takes the digits 0 to 9 and A "
+                              "to F only."));
 }
 
 void Tdhb::bChange() {
     if (!b->hasFocus()) {
         return;
     }
-    const DhbFields fields = kx::bChange(latinBytes(b->text()));
-    d->setText(latin(fields.d));
-    h->setText(latin(fields.h));
-    if (!fields.d.empty()) {
-        putBack(b, latin(fields.b));
-    }
+    showFields(kx::bChange(latinBytes(b->text())), b,
+               QStringLiteral("Keine Bin\u00E4rzahl: das Feld nimmt nur die Ziffern 0 und 1."),
+               QStringLiteral("No binary number: the field takes the digits 0 and 1 only."));
 }
 
 Tbcd::Tbcd(QWidget* parent) : ConverterWindow(parent) {
@@ -194,15 +232,33 @@ void Tbcd::applyLanguage(const LanguageTexts& texts, bool german) {
     setIfGiven(bytes, texts, 156);
 }
 
+void Tbcd::clearBytes() {
+    for (QLineEdit* field : byteFields) {
+        field->clear();
+    }
+}
+
 void Tbcd::nrChange() {
     if (!nr->hasFocus()) {
         return;
     }
     range->clear();
     const BcdFromNumber result = kx::nrChange(latinBytes(nr->text()));
+    if (!result.isNumber) {
+        // Bytes of an earlier number would read as this text's.
+        clearBytes();
+        range->setText(german_ ? QStringLiteral("Keine Zahl: das Feld nimmt ein Vorzeichen, "
+                                                "Ziffern mit einem Komma oder Punkt und einen "
+                                                "Exponenten wie -1,5E-3.")
+                               : QStringLiteral("No number: the field takes a sign, digits with "
+                                                "one decimal point or comma and an exponent, "
+                                                "such as -1.5E-3."));
+        return;
+    }
     if (result.kind == BcdFromNumber::Kind::OutOfRange) {
-        // Two exponent digits hold -99 to 99; the bytes keep the last number
-        // that fitted rather than a cut exponent.
+        // Two exponent digits hold -99 to 99; rather no bytes than those of
+        // a cut exponent or of the number before.
+        clearBytes();
         range->setText((german_ ? QStringLiteral("Exponent %1 au\u00dferhalb von -99 bis 99")
                                 : QStringLiteral("Exponent %1 outside -99 to 99"))
                            .arg(result.exponent));
@@ -240,18 +296,22 @@ Tasc::Tasc(QWidget* parent) : ConverterWindow(parent) {
     ac->setMaxLength(1);
     bt = makeField(this, QStringLiteral("bt"));
     bt->setMaxLength(3);
+    status = makeStatus(this, QStringLiteral("status"));
     btn = addOkButton(QStringLiteral("btn"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(ascii, 0, 0);
     grid->addWidget(ac, 0, 1);
     grid->addWidget(byt, 1, 0);
     grid->addWidget(bt, 1, 1);
-    grid->addWidget(btn, 2, 1, Qt::AlignRight);
+    grid->addWidget(status, 2, 0, 1, 2);
+    grid->addWidget(btn, 3, 1, Qt::AlignRight);
     connect(ac, &QLineEdit::textChanged, this, &Tasc::acChange);
     connect(bt, &QLineEdit::textChanged, this, &Tasc::btChange);
 }
 
-void Tasc::applyLanguage(const LanguageTexts& texts) {
+void Tasc::applyLanguage(const LanguageTexts& texts, bool german) {
+    german_ = german;
+    status->clear();
     setIfGiven(this, texts, 157);
     setIfGiven(ascii, texts, 158);
     setIfGiven(byt, texts, 159);
@@ -261,6 +321,7 @@ void Tasc::acChange() {
     if (!ac->hasFocus()) {
         return;
     }
+    status->clear();
     if (ac->text().isEmpty()) {
         bt->clear();
         return;
@@ -278,13 +339,21 @@ void Tasc::btChange() {
     switch (result.kind) {
     case ByteFieldResult::Kind::Clear:
         ac->clear();
+        status->clear();
         break;
     case ByteFieldResult::Kind::Set: {
         const char32_t code = cp1252ToUnicode(result.byte);
         ac->setText(QString::fromUcs4(&code, 1));
+        status->clear();
         break;
     }
-    case ByteFieldResult::Kind::Unchanged:
+    case ByteFieldResult::Kind::NotAByte:
+        ac->clear();
+        status->setText(german_ ? QStringLiteral("Kein Byte: das Feld nimmt eine Zahl von 0 bis "
+                                                 "255 oder & und Hexadezimalziffern von &00 bis "
+                                                 "&FF.")
+                                : QStringLiteral("No byte: the field takes a number from 0 to 255, "
+                                                 "or & and hexadecimal digits from &00 to &FF."));
         break;
     }
 }

@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace kx {
 
+struct DhbFields;
 struct LanguageTexts;
 
 // The three converter windows. Each is created once and only shown and
@@ -36,7 +37,9 @@ private:
 class Tdhb : public ConverterWindow {
 public:
     explicit Tdhb(QWidget* parent);
-    void applyLanguage(const LanguageTexts& texts);
+    // `german` chooses the language of the status line, which the language
+    // file has no lines for.
+    void applyLanguage(const LanguageTexts& texts, bool german = true);
 
     QLabel* dez;
     QLabel* hex;
@@ -44,11 +47,18 @@ public:
     QLineEdit* d;
     QLineEdit* h;
     QLineEdit* b;
+    // Says when the typed text is no number of its field's kind.
+    QLabel* status;
     QPushButton* okbt;
 
     void dChange();
     void hChange();
     void bChange();
+
+private:
+    void showFields(const DhbFields& fields, QLineEdit* typed, const QString& german,
+                    const QString& english);
+    bool german_ = true;
 };
 
 // A number and the seven bytes of the pocket computer's BCD format.
@@ -61,7 +71,7 @@ public:
     QLabel* bytes;
     QLineEdit* nr;
     std::array<QLineEdit*, 7> byteFields{};
-    // Says when a number cannot be stored: its exponent is out of range.
+    // Says when the text is no number, or one whose exponent is out of range.
     QLabel* range;
     QPushButton* okbt;
 
@@ -69,6 +79,7 @@ public:
     void byteChange(std::size_t index);
 
 private:
+    void clearBytes();
     bool german_ = true;
 };
 
@@ -76,16 +87,22 @@ private:
 class Tasc : public ConverterWindow {
 public:
     explicit Tasc(QWidget* parent);
-    void applyLanguage(const LanguageTexts& texts);
+    // `german` as for Tdhb.
+    void applyLanguage(const LanguageTexts& texts, bool german = true);
 
     QLabel* ascii;
     QLabel* byt;
     QLineEdit* ac;
     QLineEdit* bt;
+    // Says when the byte field holds no byte.
+    QLabel* status;
     QPushButton* btn;
 
     void acChange();
     void btChange();
+
+private:
+    bool german_ = true;
 };
 
 } // namespace kx

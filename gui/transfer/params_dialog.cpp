@@ -164,13 +164,19 @@ std::string checkedValue(const QButtonGroup* group, const std::array<std::string
     return std::string(values[static_cast<std::size_t>(id)]);
 }
 
-// The end-code field's rule, and one more: a decimal text whose byte cannot
-// be sent ("255" is read as hexadecimal 0x255) returns to the stored code
-// too, as the settings file would refuse it and the transfer would send a
-// wrong byte.
+// Only a code that names a byte is taken: "255" passes the field's rule but
+// is read as hexadecimal 0x255, which the settings file would refuse and the
+// transfer would send as a wrong byte.
 std::string acceptedEndCode(const std::string& typed, const std::string& stored) {
-    const std::string code = endCodeAfterEdit(typed, stored);
-    return endCodeByte(code) ? code : stored;
+    return isUsableEndCode(typed) ? typed : stored;
+}
+
+// The captions of the dialog's groups end in no colon, and a language file
+// may give one with an accelerator mark.
+QString fieldName(const QString& caption) {
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    return name.trimmed();
 }
 
 } // namespace
@@ -290,7 +296,6 @@ void Tparams::buildEndGroups() {
     endcode->setMaxLength(3);
     endcode->setMaximumWidth(endcode->fontMetrics().horizontalAdvance(QStringLiteral("&FF")) * 2 +
                              12);
-    connect(endcode, &QLineEdit::editingFinished, this, &Tparams::endcodeExit);
     Add = new QCheckBox(QStringLiteral("Anhängen"), pend);
     Add->setObjectName(QStringLiteral("Add"));
     Add->setToolTip(QStringLiteral("Der Programmendcode wird automatisch nach der Übertragung "
@@ -336,8 +341,9 @@ void Tparams::buildButtons() {
     ubernehmen_ = new QPushButton(QStringLiteral("Übernehmen"), this);
     ubernehmen_->setObjectName(QStringLiteral("ubernehmen"));
     connect(ok_, &QPushButton::clicked, this, [this] {
-        store();
-        accept();
+        if (store()) {
+            accept();
+        }
     });
     connect(ubernehmen_, &QPushButton::clicked, this, &Tparams::store);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -388,7 +394,10 @@ void Tparams::loadSettings(const LinkSettings& current) {
 
 int Tparams::editparam(const LinkSettings& current, Prompter& prompter) {
     loadSettings(current);
-    return prompter.execDialog(*this);
+    prompter_ = &prompter;
+    const int result = prompter.execDialog(*this);
+    prompter_ = nullptr;
+    return result;
 }
 
 void Tparams::setControls(const LinkSettings& link) {
@@ -467,7 +476,8 @@ LinkSettings Tparams::settingsFromControls(const LinkSettings& base) const {
     LinkSettings link = base;
     link.Comport = checkedValue(ports_, kPorts, base.Comport);
     if (bauds_->checkedId() == kFreeBaud) {
-        // Digits as typed; an empty field or 0 would leave the port unusable.
+        // Digits as typed; an empty field or a rate outside what the lines
+        // use would leave the port unusable.
         const std::string typed = toCp1252(eigbaud->text()).bytes;
         if (baudRateValue(typed)) {
             link.Baudrate = typed;
@@ -486,32 +496,72 @@ LinkSettings Tparams::settingsFromControls(const LinkSettings& base) const {
     return link;
 }
 
-void Tparams::endcodeExit() {
-    const std::string typed = toCp1252(endcode->text()).bytes;
-    const std::string kept = acceptedEndCode(typed, stored_.Endcode);
-    if (kept != typed) {
-        endcode->setText(fromCp1252(kept));
+void Tparams::refuse(const QString& field, const QString& typed, const QString& allowed,
+                     const QString& kept) {
+    if (!prompter_) {
+        return;
     }
+    const QString text =
+        german_ ? QStringLiteral("%1 \u201E%2\u201C kann nicht verwendet werden: erlaubt ist "
+                                 "%3. Es bleibt bei %4.")
+                : QStringLiteral("%1 \"%2\" cannot be used: allowed is %3. %4 is kept.");
+    prompter_->message(text.arg(field, typed, allowed, kept), windowTitle(),
+                       Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
-void Tparams::store() {
-    // A button pressed by its key leaves the end-code field without the
-    // field noticing; its rule holds all the same.
-    endcodeExit();
-    const bool freeRateRefused =
-        bauds_->checkedId() == kFreeBaud && !baudRateValue(toCp1252(eigbaud->text()).bytes);
-    stored_ = settingsFromControls(stored_);
-    if (freeRateRefused) {
-        // The dialog stays open on "Übernehmen": show the rate that was kept.
+bool Tparams::refuseUnusableValues() {
+    // Checked when the settings are taken rather than when a field is left:
+    // leaving a field for OK or Cancel must not stop the dialog with a message.
+    bool usable = true;
+    const QString typedCode = endcode->text();
+    if (!isUsableEndCode(toCp1252(typedCode).bytes)) {
+        usable = false;
+        endcode->setText(fromCp1252(stored_.Endcode));
+        refuse(fieldName(pend->title()), typedCode,
+               german_ ? QStringLiteral("ein Byte von &00 bis &FF: & und ein oder zwei "
+                                        "Hexadezimalziffern in Gro\u00DFbuchstaben wie &1A, "
+                                        "oder eine Zahl von 0 bis 99, deren Ziffern hexadezimal "
+                                        "gelesen werden")
+                       : QStringLiteral("a byte from &00 to &FF: & and one or two upper-case "
+                                        "hexadecimal digits such as &1A, or a number from 0 to "
+                                        "99 whose digits are read as hexadecimal"),
+               endcode->text());
+    }
+    const QString typedRate = eigbaud->text();
+    if (bauds_->checkedId() == kFreeBaud && !baudRateValue(toCp1252(typedRate).bytes)) {
+        usable = false;
+        // Clearing the free field chooses its button: the field first, then
+        // the button of the kept rate.
+        eigbaud->clear();
         showBaudrate(stored_.Baudrate);
+        const QString lowest = QString::number(kLowestBaudRate);
+        const QString highest = QString::number(kHighestBaudRate);
+        refuse(fieldName(Baudrate->title()), typedRate,
+               german_ ? QStringLiteral("eine ganze Zahl von %1 bis %2 (die Pocketcomputer "
+                                        "verwenden 300 bis 9600)")
+                             .arg(lowest, highest)
+                       : QStringLiteral("a whole number from %1 to %2 (the pocket computers use "
+                                        "300 to 9600)")
+                             .arg(lowest, highest),
+               fromCp1252(stored_.Baudrate));
     }
-    emit applied(stored_);
+    return usable;
 }
 
-void Tparams::applyLanguage(const LanguageTexts& texts) {
+bool Tparams::store() {
+    if (!refuseUnusableValues()) {
+        return false;
+    }
+    stored_ = settingsFromControls(stored_);
+    emit applied(stored_);
+    return true;
+}
+
+void Tparams::applyLanguage(const LanguageTexts& texts, bool german) {
     if (!texts.complete()) {
         return;
     }
+    german_ = german;
     const auto text = [&texts](std::size_t line) { return fromCp1252(texts.line(line)); };
     setWindowTitle(text(97));
     GroupBox1->setTitle(text(98));

@@ -36,7 +36,10 @@ public:
     // Lists the serial ports afresh and sets every control from `current`.
     void loadSettings(const LinkSettings& current);
     // loadSettings, then shows the dialog modally through `prompter`; gives
-    // QDialog::Accepted after OK, else QDialog::Rejected.
+    // QDialog::Accepted after OK, else QDialog::Rejected. A free baud rate or
+    // an end code the link cannot use is refused on OK and "Übernehmen" with
+    // a message through `prompter`: the field gets its stored value back and
+    // the dialog stays open.
     int editparam(const LinkSettings& current, Prompter& prompter);
 
     // The settings the controls stand for. `base` gives what no control
@@ -45,8 +48,9 @@ public:
     LinkSettings settingsFromControls(const LinkSettings& base) const;
 
     // Captions and hints of a complete language file; an incomplete one
-    // changes nothing.
-    void applyLanguage(const LanguageTexts& texts);
+    // changes nothing. `german` chooses the language of the messages the
+    // dialog words itself around the file's captions.
+    void applyLanguage(const LanguageTexts& texts, bool german = true);
 
     // Where the device list comes from: the ports the system reports
     // (`listedPorts`) unless a test gives its own.
@@ -78,11 +82,15 @@ private:
     void fillDevices();
     void selectDevice(const std::string& device);
     std::string chosenDevice(const std::string& fallback) const;
-    void endcodeExit();
-    void store();
+    bool refuseUnusableValues();
+    void refuse(const QString& field, const QString& typed, const QString& allowed,
+                const QString& kept);
+    bool store();
 
     LinkSettings stored_;
     std::function<QList<ListedPort>()> portLister_;
+    Prompter* prompter_ = nullptr;
+    bool german_ = true;
 
     QGroupBox* GroupBox1;
     QButtonGroup* ports_;

@@ -28,6 +28,8 @@ TEST(BeepCli, PrintsTheStatementForANote) {
         {{"beep", "A", "2", "--length", "10.67"}, "BEEP 1,123,91\r\n"},
         {{"beep", "Ais", "1"}, "BEEP 1,252,32\r\n"},
         {{"beep", "F", "5"}, "BEEP 1,0,382\r\n"},
+        // The longest note BEEP takes at the slowest tempo of the designer.
+        {{"beep", "A", "2", "--bpm", "50", "--length", "0.0323"}, "BEEP 1,123,65492\r\n"},
         {{"beep", "cis", "3", "--bpm", "110", "--length", "16"}, "BEEP 1,93,76\r\n"},
         // The note cannot be played: the designer's dash, and no error.
         {{"beep", "A", "1"}, "-\r\n"},
@@ -55,6 +57,11 @@ TEST(BeepCli, AnUnusableTempoOrLengthPrintsADashAndFails) {
         {{"beep", "A", "2", "--length", "0"}, "length must be a number above 0"},
         {{"beep", "A", "2", "--length="}, "length must be a number above 0"},
         {{"beep", "A", "2", "--length", "quarter"}, "not 'quarter'"},
+        // Longer than BEEP's two-byte duration: the options and the range are named.
+        {{"beep", "C", "3", "--length", "0.0001"},
+         "--length 0.0001 at --bpm 110 makes the note longer than BEEP plays: its duration "
+         "is 1 to 65535, so this note needs a --length of at least 0.02"},
+        {{"beep", "A", "2", "--bpm", "1", "--length", "1"}, "--length of at least 1.62"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -27,13 +27,10 @@ TEST_F(ConverterCli, NumberPrintsTheThreeFields) {
     const std::vector<Case> cases = {
         {{"number", "255"}, "255\tFF\t11111111\r\n"},
         {{"number", "--dec", "1000000000"}, "1000000000\t3B9ACA00\t\r\n"},
-        {{"number", "--hex", "1G2"}, "18\t12\t10010\r\n"},
         {{"number", "--hex", "ff"}, "255\tFF\t11111111\r\n"},
-        {{"number", "--bin", "1012"}, "5\t5\t101\r\n"},
+        {{"number", "--bin", "101"}, "5\t5\t101\r\n"},
         {{"number", "--hex", "80000000"},
          "2147483648\t80000000\t1" + std::string(31, '0') + "\r\n"},
-        // A sign is dropped by the decimal field's filter, as it is in the window.
-        {{"number", "-12"}, "12\tC\t1100\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -74,6 +71,13 @@ TEST_F(ConverterCli, InputItCannotUseAndWrongUsage) {
         {{"number", "xyz"}, 1, "no decimal number"},
         {{"number", "--bin", "222"}, 1, "no binary number"},
         {{"number", "99999999999999999999"}, 1, "no decimal number"},
+        // No character is dropped to make a number, as in the window.
+        {{"number", "-12"}, 1, "'-12' is no decimal number"},
+        {{"number", "3.5"}, 1, "'3.5' is no decimal number"},
+        {{"number", "--hex", "1G2"}, 1, "'1G2' is no hexadecimal number"},
+        {{"number", "--bin", "1012"}, 1, "'1012' is no binary number"},
+        {{"bcd", "abc"}, 1, "gives no bytes"},
+        {{"bcd", "1a2"}, 1, "gives no bytes"},
         {{"number", "--hex", "--bin", "1"}, 2, "exclude each other"},
         {{"number"}, 2, "no number given"},
         {{"bcd", "0"}, 1, "gives no bytes"},

@@ -112,6 +112,48 @@ TEST_F(LinkCli, SettingsComeFromTheIdeSettingsFile) {
     EXPECT_EQ(pty_.readAvailable(), "10 END");
 }
 
+TEST_F(LinkCli, RatesAndEndCodesTheLinkCannotUseAreRefusedWithTheirRange) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message; // empty: taken
+    };
+    const std::string baudRange =
+        "--baud takes a whole number of bits per second from 50 to 115200";
+    const std::string endCodeRange = "--end-code takes a byte &00 to &FF";
+    const std::array<Case, 13> cases = {{
+        {{"--baud", "50"}, ""},
+        {{"--baud", "2400"}, ""},
+        {{"--baud", "115200"}, ""},
+        {{"--baud", "49"}, baudRange + ", such as 1200 or 9600, not '49'"},
+        {{"--baud", "5"}, baudRange},
+        {{"--baud", "115201"}, baudRange},
+        {{"--baud", "2147483648"}, baudRange},
+        {{"--baud", "abc-5"}, baudRange + ", such as 1200 or 9600, not 'abc-5'"},
+        {{"--baud", "1200 "}, baudRange},
+        {{"--end-code", "&FF"}, ""},
+        {{"--end-code", "ZZ"}, endCodeRange},
+        {{"--end-code", "&ZZ"}, endCodeRange},
+        {{"--end-code", "&100"}, endCodeRange},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = {"open-text"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto shown = run(args);
+        if (c.message.empty()) {
+            EXPECT_EQ(shown->exitCode(), 0) << shown->err();
+            EXPECT_NE(shown->out().find(c.args[1]), std::string::npos) << shown->out();
+            continue;
+        }
+        EXPECT_EQ(shown->exitCode(), 2);
+        EXPECT_EQ(shown->out(), "");
+        EXPECT_NE(shown->err().find(c.message), std::string::npos) << shown->err();
+    }
+    const auto help = run({"--help"});
+    EXPECT_NE(help->out().find("a whole number 50 to 115200"), std::string::npos);
+    EXPECT_NE(help->out().find("a byte &00 to &FF"), std::string::npos);
+}
+
 TEST_F(LinkCli, UsageErrors) {
     const std::string text = file("prog.txt", "10 END\r\n");
     const std::string port = pty_.device();

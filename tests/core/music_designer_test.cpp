@@ -1,6 +1,7 @@
 #include "tools/music_designer.h"
 
 #include <array>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -106,7 +107,7 @@ struct DashCase {
 };
 
 TEST(MusicDesigner, UnusableTempoOrLengthGivesADash) {
-    const std::array<DashCase, 19> cases = {{
+    const std::array<DashCase, 21> cases = {{
         {"0", "16", Status::BadTempo},
         {"", "16", Status::BadTempo},
         {"   ", "16", Status::BadTempo},
@@ -124,9 +125,12 @@ TEST(MusicDesigner, UnusableTempoOrLengthGivesADash) {
         {"110", "nan", Status::BadLength},
         {"110", "1.2.3", Status::BadLength},
         {"110", "4e", Status::BadLength},
-        // Too short to sound, and so short that the duration overflows.
+        // Too short to sound.
         {"110", "1e9", Status::OutOfRange},
-        {"110", "1e-320", Status::OutOfRange},
+        // Longer than BEEP's duration can be, up to an overflowing double.
+        {"110", "0.0001", Status::TooLong},
+        {"50", "1e-12", Status::TooLong},
+        {"110", "1e-320", Status::TooLong},
     }};
     for (const DashCase& c : cases) {
         SCOPED_TRACE("tempo '" + std::string(c.tempo) + "' length '" + std::string(c.length) + "'");
@@ -136,12 +140,58 @@ TEST(MusicDesigner, UnusableTempoOrLengthGivesADash) {
     }
 }
 
-TEST(MusicDesigner, ALongNoteKeepsAllItsDigits) {
-    // A tiny length gives a duration far beyond 32 bits; it is printed whole.
-    const BeepResult result = composeBeep(note("A"), 2, "50", "1e-12");
-    ASSERT_EQ(result.status, Status::Statement);
-    EXPECT_GT(result.text.size(), std::string_view("BEEP 1,123,").size() + 12);
-    EXPECT_EQ(result.text.find_first_not_of("0123456789", 11), std::string::npos) << result.text;
+struct LongNoteCase {
+    std::string_view note;
+    int octave;
+    std::string_view tempo;
+    std::string_view length;
+    std::string_view text; // "-" when refused as too long
+};
+
+TEST(MusicDesigner, DurationStopsAtTheLargestTwoByteValue) {
+    // At 50 beats a whole A of octave 2 has the duration 2115.38 + 0.5.
+    const std::array<LongNoteCase, 6> cases = {{
+        {"A", 2, "50", "0.0323", "BEEP 1,123,65492"},
+        {"A", 2, "50", "0.0322", "-"},
+        // 2115.38.. / 65535 is 0.032279: the last length that fits, and the first that does not.
+        {"A", 2, "50", "0.03228", "BEEP 1,123,65533"},
+        {"A", 2, "50", "0.03227", "-"},
+        {"C", 3, "110", "0.0175", "BEEP 1,100,65342"},
+        {"C", 3, "110", "0.0174", "-"},
+    }};
+    for (const LongNoteCase& c : cases) {
+        SCOPED_TRACE(std::string(c.note) + " " + std::string(c.length));
+        const BeepResult result = composeBeep(note(c.note), c.octave, c.tempo, c.length);
+        EXPECT_EQ(result.text, c.text);
+        EXPECT_EQ(result.status, c.text == "-" ? Status::TooLong : Status::Statement);
+    }
+}
+
+TEST(MusicDesigner, ShortestLengthIsTheFirstThatFits) {
+    struct Case {
+        std::string_view note;
+        int octave;
+        int tempo;
+        double shortest;
+    };
+    const std::array<Case, 4> cases = {{
+        {"A", 2, 50, 0.04},
+        {"C", 3, 110, 0.02},
+        {"Ais", 1, 50, 0.02},
+        {"F", 5, 1, 10.25},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.note) + " at " + std::to_string(c.tempo));
+        const double shortest = shortestLength(note(c.note), c.octave, c.tempo);
+        EXPECT_NEAR(shortest, c.shortest, 1e-9);
+        char fits[32];
+        char shorter[32];
+        std::snprintf(fits, sizeof fits, "%.2f", shortest);
+        std::snprintf(shorter, sizeof shorter, "%.2f", shortest - 0.01);
+        const std::string tempo = std::to_string(c.tempo);
+        EXPECT_EQ(composeBeep(note(c.note), c.octave, tempo, fits).status, Status::Statement);
+        EXPECT_EQ(composeBeep(note(c.note), c.octave, tempo, shorter).status, Status::TooLong);
+    }
 }
 
 TEST(MusicDesigner, NoteNames) {

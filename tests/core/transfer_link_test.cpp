@@ -62,11 +62,21 @@ TEST(TransferEndCode, DialogValidation) {
     }
 }
 
-TEST(TransferEndCode, InvalidTextReturnsToTheStoredCode) {
-    EXPECT_EQ(endCodeAfterEdit("&1a", "&1A"), "&1A");
-    EXPECT_EQ(endCodeAfterEdit("", "&0D"), "&0D");
-    EXPECT_EQ(endCodeAfterEdit("&F", "&1A"), "&F");
-    EXPECT_EQ(endCodeAfterEdit("255", "&1A"), "255");
+TEST(TransferEndCode, UsableCodesNameAByte) {
+    struct Case {
+        std::string_view text;
+        bool usable;
+    };
+    const std::array cases = {
+        Case{"&00", true}, Case{"&FF", true},  Case{"&1A", true},  Case{"26", true},
+        Case{"99", true},  Case{"0", true},    Case{"255", false}, Case{"100", false},
+        Case{"ZZ", false}, Case{"&ZZ", false}, Case{"&1a", false}, Case{"&100", false},
+        Case{"", false},   Case{"&", false},   Case{"1A", false},  Case{"-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(isUsableEndCode(c.text), c.usable);
+    }
 }
 
 TEST(TransferEndCode, ByteIsTheHexadecimalReading) {
@@ -101,6 +111,17 @@ TEST(TransferBaudRate, ValueOfTheText) {
         Case{"1200", 1200},
         Case{"4800", 4800},
         Case{"115200", 115200},
+        Case{"50", 50},
+        Case{"2400", 2400},
+        Case{"19200", 19200},
+        // Outside what the machines' lines and the ports use.
+        Case{"49", std::nullopt},
+        Case{"5", std::nullopt},
+        Case{"1", std::nullopt},
+        Case{"115201", std::nullopt},
+        Case{"230400", std::nullopt},
+        Case{"2147483648", std::nullopt},
+        Case{"abc-5", std::nullopt},
         Case{"", std::nullopt},
         Case{"0", std::nullopt},
         Case{"12a", std::nullopt},

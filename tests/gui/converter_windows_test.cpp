@@ -1,6 +1,7 @@
 // The converter windows and the code file conversions of the "&Extras"
 // menu, worked through their real widgets and the scripted prompter.
 
+#include "app/language_file.h"
 #include "shell_fixture.h"
 #include "tools/converter_commands.h"
 #include "tools/number_windows.h"
@@ -64,11 +65,9 @@ TEST_F(ConverterWindowsTest, DecimalHexadecimalAndBinaryFollowTheTypedField) {
     const Case cases[] = {
         {'d', "255", "255", "FF", "11111111"},
         {'d', "1000000000", "1000000000", "3B9ACA00", ""},
-        {'d', "4x2", "42", "2A", "101010"},
         {'h', "ff", "255", "FF", "11111111"},
-        {'h', "1G2", "18", "12", "10010"},
         {'h', "80000000", "2147483648", "80000000", "10000000000000000000000000000000"},
-        {'b', "1012", "5", "5", "101"},
+        {'b', "101", "5", "5", "101"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -78,6 +77,7 @@ TEST_F(ConverterWindowsTest, DecimalHexadecimalAndBinaryFollowTheTypedField) {
         EXPECT_EQ(w->h->text(), QString::fromLatin1(c.h));
         EXPECT_EQ(w->b->text(), QString::fromLatin1(c.b));
         EXPECT_EQ(field->cursorPosition(), field->text().size());
+        EXPECT_TRUE(w->status->text().isEmpty());
     }
     // A field without the focus does not act: the others keep their texts.
     typeInto(w, "HexDezBin1", w->b, QStringLiteral("101"));
@@ -87,6 +87,50 @@ TEST_F(ConverterWindowsTest, DecimalHexadecimalAndBinaryFollowTheTypedField) {
     // OK hides the window; it stays for the next use.
     QTest::mouseClick(w->okbt, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
+}
+
+struct RefusedCase {
+    char field;
+    const char* typed;
+    const char* german;
+    const char* english;
+};
+
+TEST_F(ConverterWindowsTest, TextThatIsNoNumberOfTheFieldIsNamedAndShowsNoValue) {
+    startGerman();
+    kx::Tdhb* w = converters().dhbWindow();
+    const RefusedCase cases[] = {
+        {'d', "-1", "Keine Dezimalzahl", "No decimal number"},
+        {'d', "3.5", "Keine Dezimalzahl", "No decimal number"},
+        {'d', "abc", "Keine Dezimalzahl", "No decimal number"},
+        {'h', "1G2", "Keine Hexadezimalzahl", "No hexadecimal number"},
+        {'b', "1012", "Keine Bin\u00E4rzahl", "No binary number"},
+        {'d', "99999999999999999999", "zu gro\u00DF", "too large"},
+    };
+    for (const bool german : {true, false}) {
+        w->applyLanguage(kx::LanguageTexts{}, german);
+        for (const RefusedCase& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (german ? " German" : " English"));
+            QLineEdit* field = c.field == 'd' ? w->d : c.field == 'h' ? w->h : w->b;
+            // A value first, so that stale texts would show.
+            typeInto(w, "HexDezBin1", w->d, QStringLiteral("255"));
+            typeInto(w, "HexDezBin1", field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.typed)) << "nothing dropped";
+            for (QLineEdit* other : {w->d, w->h, w->b}) {
+                if (other != field) {
+                    EXPECT_TRUE(other->text().isEmpty()) << other->objectName().toStdString();
+                }
+            }
+            EXPECT_TRUE(
+                w->status->text().contains(QString::fromUtf8(german ? c.german : c.english)))
+                << w->status->text().toStdString();
+            // A number again: the line is cleared.
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QStringLiteral("1"));
+            EXPECT_TRUE(w->status->text().isEmpty());
+            EXPECT_EQ(w->d->text(), QStringLiteral("1"));
+        }
+    }
 }
 
 TEST_F(ConverterWindowsTest, BcdNumberAndBytesFollowEachOther) {
@@ -118,11 +162,27 @@ TEST_F(ConverterWindowsTest, BcdNumberAndBytesFollowEachOther) {
         EXPECT_EQ(bytes(), QString::fromLatin1(c.bytes));
         EXPECT_TRUE(w->range->text().isEmpty());
     }
-    // An exponent the two digits cannot hold: the bytes of 1E10 stay, and
-    // the window says why.
+    // An exponent the two digits cannot hold: the window says why, and the
+    // bytes of 1E10 do not stand as if they were this number's.
     typeInto(w, "DezBCD1", w->nr, QStringLiteral("1E100"));
-    EXPECT_EQ(bytes(), QStringLiteral("1 0 16 0 0 0 0"));
+    EXPECT_EQ(bytes(), QStringLiteral("      "));
     EXPECT_TRUE(w->range->text().contains(QStringLiteral("100")));
+    // No number: said so, and no bytes of the number before.
+    const std::pair<bool, QString> languages[] = {{true, QStringLiteral("Keine Zahl")},
+                                                  {false, QStringLiteral("No number")}};
+    for (const auto& [german, said] : languages) {
+        w->applyLanguage(kx::LanguageTexts{}, german);
+        for (const char* typed : {"abc", "1a2", "2E1x5", "-"}) {
+            SCOPED_TRACE(typed);
+            typeInto(w, "DezBCD1", w->nr, QStringLiteral("123"));
+            ASSERT_EQ(bytes(), QStringLiteral("0 32 18 48 0 0 0"));
+            typeInto(w, "DezBCD1", w->nr, QString::fromLatin1(typed));
+            EXPECT_EQ(w->nr->text(), QString::fromLatin1(typed));
+            EXPECT_EQ(bytes(), QStringLiteral("      "));
+            EXPECT_TRUE(w->range->text().startsWith(said)) << w->range->text().toStdString();
+        }
+    }
+    w->applyLanguage(kx::LanguageTexts{}, true);
 
     // Bytes typed: the number follows.
     typeInto(w, "DezBCD1", w->nr, QStringLiteral("123"));
@@ -151,14 +211,30 @@ TEST_F(ConverterWindowsTest, CharacterAndByteFollowEachOther) {
     };
     const Case cases[] = {{"65", QStringLiteral("A")},
                           {"&41", QStringLiteral("A")},
-                          {"321", QStringLiteral("A")},
+                          {"&ff", QStringLiteral("\u00ff")},
                           {"128", QStringLiteral("\u20ac")},
                           {"233", QStringLiteral("\u00e9")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         typeInto(w, "ASCIIByte1", w->bt, QString::fromLatin1(c.typed));
         EXPECT_EQ(w->ac->text(), c.character);
+        EXPECT_TRUE(w->status->text().isEmpty());
     }
+    // No byte: no character, not that of the low byte, and the window says so.
+    const std::pair<bool, QString> languages[] = {{true, QStringLiteral("Kein Byte")},
+                                                  {false, QStringLiteral("No byte")}};
+    for (const auto& [german, said] : languages) {
+        w->applyLanguage(kx::LanguageTexts{}, german);
+        for (const char* typed : {"300", "321", "-1", "&G", "6a"}) {
+            SCOPED_TRACE(typed);
+            typeInto(w, "ASCIIByte1", w->bt, QStringLiteral("65"));
+            ASSERT_EQ(w->ac->text(), QStringLiteral("A"));
+            typeInto(w, "ASCIIByte1", w->bt, QString::fromLatin1(typed));
+            EXPECT_TRUE(w->ac->text().isEmpty());
+            EXPECT_TRUE(w->status->text().startsWith(said)) << w->status->text().toStdString();
+        }
+    }
+    w->applyLanguage(kx::LanguageTexts{}, true);
     // Characters beyond ASCII, typed as a keyboard layout would give them.
     focusEmpty(w, "ASCIIByte1", w->ac);
     QTest::sendKeyEvent(QTest::Click, w->ac, Qt::Key_unknown, QStringLiteral("\u00fc"),

@@ -32,6 +32,9 @@
 namespace kx {
 namespace {
 
+using kxtest::Buttons;
+using kxtest::Icon;
+
 void expectSameLink(const LinkSettings& actual, const LinkSettings& expected) {
     EXPECT_EQ(actual.Comport, expected.Comport);
     EXPECT_EQ(actual.Baudrate, expected.Baudrate);
@@ -49,6 +52,19 @@ LinkSettings linkWith(const std::function<void(LinkSettings&)>& change) {
     LinkSettings settings;
     change(settings);
     return settings;
+}
+
+LanguageTexts languageFile(const QString& name) {
+    QFile file(QStringLiteral(KX_DATA_DIR "/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    std::vector<std::string> lines;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        lines.push_back(line.toStdString());
+    }
+    return readLanguageTexts(lines);
 }
 
 // Two ports as the system lists them, under the list's own wording.
@@ -279,9 +295,11 @@ TEST_F(ParamsDialogTest, TypingAFreeRateSelectsItsButtonAndTakesDigitsOnly) {
         EXPECT_EQ(checkedIn(QStringLiteral("Baudrate")), QStringLiteral("eigen"));
         QTest::keyClicks(eigbaud(), QStringLiteral("8x0-0 123"));
         EXPECT_EQ(eigbaud()->text(), QStringLiteral("480012")) << "digits, six at most";
+        retype(eigbaud(), QStringLiteral("1x9-2 00"));
+        EXPECT_EQ(eigbaud()->text(), QStringLiteral("19200"));
         dialog.applyButton()->click();
         ASSERT_EQ(emitted.size(), 1u);
-        EXPECT_EQ(emitted.back().Baudrate, "480012");
+        EXPECT_EQ(emitted.back().Baudrate, "19200");
 
         // Choosing a listed rate again leaves the field, but not the rate.
         click(radio(QStringLiteral("baud9600")));
@@ -292,17 +310,84 @@ TEST_F(ParamsDialogTest, TypingAFreeRateSelectsItsButtonAndTakesDigitsOnly) {
     });
 }
 
-TEST_F(ParamsDialogTest, FreeRateButtonWithoutARateKeepsTheStoredOne) {
+// The message a refused value gives, German: the field, what was typed,
+// what the field takes and what it keeps.
+QString refusal(const QString& field, const QString& typed, const QString& allowed,
+                const QString& kept) {
+    return field + QStringLiteral(" \u201E") + typed +
+           QStringLiteral("\u201C kann nicht verwendet werden: erlaubt ist ") + allowed +
+           QStringLiteral(". Es bleibt bei ") + kept + QStringLiteral(".");
+}
+
+const QString kRateRange =
+    QStringLiteral("eine ganze Zahl von 50 bis 115200 (die Pocketcomputer verwenden 300 bis 9600)");
+const QString kEndCodeRange = QStringLiteral(
+    "ein Byte von &00 bis &FF: & und ein oder zwei Hexadezimalziffern in Gro\u00DFbuchstaben "
+    "wie &1A, oder eine Zahl von 0 bis 99, deren Ziffern hexadezimal gelesen werden");
+
+struct RateCase {
+    QString typed;
+    bool taken;
+};
+
+TEST_F(ParamsDialogTest, FreeRateOutsideTheLinesRangeIsRefusedAndTheStoredOneKept) {
+    const auto cases = std::to_array<RateCase>({
+        {"", false},
+        {"0", false},
+        {"5", false}, // what "abc-5" leaves after the field's digit filter
+        {"49", false},
+        {"115201", false},
+        {"480012", false},
+        {"50", true},
+        {"2400", true},
+        {"115200", true},
+    });
     open(linkWith([](LinkSettings& s) { s.Baudrate = "9600"; }), [&] {
-        click(radio(QStringLiteral("eigen")));
-        ASSERT_TRUE(eigbaud()->text().isEmpty());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            const std::size_t before = emitted.size();
+            click(radio(QStringLiteral("eigen")));
+            retype(eigbaud(), c.typed);
+            if (c.taken) {
+                dialog.applyButton()->click();
+                ASSERT_EQ(emitted.size(), before + 1);
+                EXPECT_EQ(emitted.back().Baudrate, toCp1252(c.typed).bytes);
+                click(radio(QStringLiteral("baud9600")));
+                dialog.applyButton()->click();
+                continue;
+            }
+            prompter.expectMessage(
+                {refusal(QStringLiteral("Baudrate"), c.typed, kRateRange, QStringLiteral("9600")),
+                 false, QStringLiteral("Einstellungen"), Icon::Warning, Buttons::Ok});
+            dialog.okButton()->click();
+            prompter.verifyAllConsumed();
+            EXPECT_TRUE(dialog.isVisible()) << "OK leaves the dialog open";
+            EXPECT_EQ(emitted.size(), before);
+            EXPECT_EQ(checkedIn(QStringLiteral("Baudrate")), QStringLiteral("baud9600"));
+            EXPECT_TRUE(eigbaud()->text().isEmpty());
+        }
+        dialog.cancelButton()->click();
+    });
+    EXPECT_EQ(emitted.back().Baudrate, "9600");
+}
+
+TEST_F(ParamsDialogTest, RefusedRateReturnsToAStoredFreeRate) {
+    const int result = open(linkWith([](LinkSettings& s) { s.Baudrate = "4800"; }), [&] {
+        retype(eigbaud(), QStringLiteral("20"));
+        prompter.expectMessage({refusal(QStringLiteral("Baudrate"), QStringLiteral("20"),
+                                        kRateRange, QStringLiteral("4800")),
+                                false, QStringLiteral("Einstellungen"), Icon::Warning,
+                                Buttons::Ok});
         dialog.applyButton()->click();
-        retype(eigbaud(), QStringLiteral("0"));
+        prompter.verifyAllConsumed();
+        EXPECT_EQ(checkedIn(QStringLiteral("Baudrate")), QStringLiteral("eigen"));
+        EXPECT_EQ(eigbaud()->text(), QStringLiteral("4800"));
+        // The kept rate is taken as it stands.
         dialog.okButton()->click();
     });
-    ASSERT_EQ(emitted.size(), 2u);
-    EXPECT_EQ(emitted[0].Baudrate, "9600");
-    EXPECT_EQ(emitted[1].Baudrate, "9600");
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0].Baudrate, "4800");
 }
 
 TEST_F(ParamsDialogTest, ParityBoxEnablesItsChoices) {
@@ -335,47 +420,90 @@ TEST_F(ParamsDialogTest, ParityBoxEnablesItsChoices) {
 
 struct EndCodeCase {
     QString typed;
-    QString kept;
+    bool taken;
 };
 
-TEST_F(ParamsDialogTest, LeavingTheEndCodeFieldKeepsOnlyACodeTheLinkCanSend) {
+TEST_F(ParamsDialogTest, EndCodeThatNamesNoByteIsRefusedAndTheStoredOneKept) {
     const QString stored = QStringLiteral("&0D");
     const auto cases = std::to_array<EndCodeCase>({
-        {"&1a", stored}, // lower-case digit
-        {"&F", "&F"},
-        {"&1A", "&1A"},
-        {"26", "26"}, // hexadecimal 26, that is 38
-        {"0", "0"},
-        {"99", "99"},
-        {"255", stored}, // a valid number, but 0x255 is no byte
-        {"100", stored},
-        {"&G", stored},
-        {"&", stored},
-        {"1A", stored}, // hexadecimal digits need the "&"
-        {"-1", stored},
-        {"", stored},
+        {"&1a", false}, // lower-case digit
+        {"ZZ", false},
+        {"&ZZ", false},
+        {"255", false}, // a number, but 0x255 is no byte
+        {"100", false},
+        {"&G", false},
+        {"&", false},
+        {"1A", false}, // hexadecimal digits need the "&"
+        {"-1", false},
+        {"", false},
+        {"&F", true},
+        {"&FF", true},
+        {"26", true}, // hexadecimal 26, that is 38
+        {"0", true},
+        {"99", true},
     });
     open(linkWith([&](LinkSettings& s) { s.Endcode = toCp1252(stored).bytes; }), [&] {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed.toStdString());
+            const std::size_t before = emitted.size();
             retype(endcode(), c.typed);
-            EXPECT_EQ(endcode()->text(), c.kept);
-            endcode()->setText(stored);
+            EXPECT_EQ(endcode()->text(), c.typed) << "leaving the field changes nothing";
+            if (c.taken) {
+                dialog.applyButton()->click();
+                ASSERT_EQ(emitted.size(), before + 1);
+                EXPECT_EQ(emitted.back().Endcode, toCp1252(c.typed).bytes);
+                retype(endcode(), stored);
+                dialog.applyButton()->click();
+                continue;
+            }
+            prompter.expectMessage(
+                {refusal(QStringLiteral("Programmendcode"), c.typed, kEndCodeRange, stored), false,
+                 QStringLiteral("Einstellungen"), Icon::Warning, Buttons::Ok});
+            dialog.okButton()->click();
+            prompter.verifyAllConsumed();
+            EXPECT_TRUE(dialog.isVisible()) << "OK leaves the dialog open";
+            EXPECT_EQ(endcode()->text(), stored);
+            EXPECT_EQ(emitted.size(), before);
         }
         dialog.cancelButton()->click();
     });
-    EXPECT_TRUE(emitted.empty());
 }
 
-TEST_F(ParamsDialogTest, EndCodeRuleHoldsWhenTheFieldIsNotLeft) {
-    open(LinkSettings{}, [&] {
+TEST_F(ParamsDialogTest, BothRefusedValuesAreNamedInTheLanguageInForce) {
+    const LanguageTexts english = languageFile(QStringLiteral("English.lng"));
+    ASSERT_TRUE(english.complete());
+    dialog.applyLanguage(english, false);
+    const QString caption = fromCp1252(english.line(97));
+    const QString endField = fromCp1252(english.line(109)).remove(QLatin1Char('&')).trimmed();
+    const QString rateField = fromCp1252(english.line(100)).remove(QLatin1Char('&')).trimmed();
+    const int result = open(LinkSettings{}, [&] {
+        // Typed without leaving the field: the rule holds all the same.
         endcode()->setFocus();
         endcode()->selectAll();
         QTest::keyClicks(endcode(), QStringLiteral("&zz"));
+        retype(eigbaud(), QStringLiteral("5"));
+        prompter.expectMessage(
+            {endField + QStringLiteral(" \"&zz\" cannot be used: allowed is a byte from &00 to "
+                                       "&FF: & and one or two upper-case hexadecimal digits such "
+                                       "as &1A, or a number from 0 to 99 whose digits are read "
+                                       "as hexadecimal. &1A is kept."),
+             false, caption, Icon::Warning, Buttons::Ok});
+        prompter.expectMessage({rateField + QStringLiteral(" \"5\" cannot be used: allowed is a "
+                                                           "whole number from 50 to 115200 (the "
+                                                           "pocket computers use 300 to 9600). "
+                                                           "1200 is kept."),
+                                false, caption, Icon::Warning, Buttons::Ok});
+        QTest::keyClick(endcode(), Qt::Key_Return);
+        prompter.verifyAllConsumed();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(endcode()->text(), QStringLiteral("&1A"));
+        EXPECT_EQ(checkedIn(QStringLiteral("Baudrate")), QStringLiteral("baud1200"));
         dialog.okButton()->click();
     });
+    EXPECT_EQ(result, QDialog::Accepted);
     ASSERT_EQ(emitted.size(), 1u);
     EXPECT_EQ(emitted[0].Endcode, "&1A");
+    EXPECT_EQ(emitted[0].Baudrate, "1200");
 }
 
 // ------------------------------------------------------------ Buttons
@@ -391,6 +519,8 @@ TEST_F(ParamsDialogTest, ApplyHandsTheSettingsOverAndStaysOpen) {
         EXPECT_EQ(emitted[0].Endcode, "&0D");
         // The applied code is now the one a refused text returns to.
         retype(endcode(), QStringLiteral("&zz"));
+        prompter.expectMessage({QStringLiteral("Es bleibt bei &0D."), true});
+        QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
         EXPECT_EQ(endcode()->text(), QStringLiteral("&0D"));
         QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     });
@@ -559,19 +689,6 @@ void expectTexts(const Tparams& dialog, const std::array<TextCase, kGermanTexts.
         EXPECT_EQ(captionOf(widget), c.caption);
         EXPECT_EQ(widget->toolTip(), c.hint);
     }
-}
-
-LanguageTexts languageFile(const QString& name) {
-    QFile file(QStringLiteral(KX_DATA_DIR "/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    std::vector<std::string> lines;
-    for (QByteArray line : file.readAll().split('\n')) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-        lines.push_back(line.toStdString());
-    }
-    return readLanguageTexts(lines);
 }
 
 TEST_F(ParamsDialogTest, BuiltInTextsAreTheGermanOnes) {
