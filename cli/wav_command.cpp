@@ -145,6 +145,14 @@ void readAssembly(const std::string& input, ProgramRequest& request, tape::TapeF
 // The tape's BASIC bytes of a BASIC text, tokenized for the model as sbx
 // encode does.
 void readBasic(const std::string& input, const ProgramRequest& request, tape::TapeFile& file) {
+    // The tape models include ones (PC-1245, PC-1251, PC-1450) that have no
+    // BASIC command table here: their machine code goes on tape, their BASIC
+    // cannot be tokenized.
+    if (!findModel(request.model.id)) {
+        throw InputError{"--basic: the PC-" + std::string(request.model.id) +
+                         " has no BASIC command table in Kestrelix, so its BASIC cannot be " +
+                         "tokenized; machine code for it goes on tape without --basic"};
+    }
     const ModelProfile& model = modelNamed(request.model.id);
     const CommandTables tables = loadCommandTables(request.dataOption, model);
     const std::vector<std::string> lines =

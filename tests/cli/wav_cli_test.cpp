@@ -171,6 +171,22 @@ TEST_F(WavCli, BasicTextNeedsAModelOfTheTapesFamily) {
     }
 }
 
+// The tape models without a BASIC command table say why their BASIC cannot
+// go on tape, rather than calling a model the help lists unknown.
+TEST_F(WavCli, BasicForATapeModelWithoutCommandTableIsExplained) {
+    const std::string source = file("p.bas", "10 PRINT 1\r\n");
+    for (const char* model : {"1251", "1245", "1450"}) {
+        SCOPED_TRACE(model);
+        const CliRun run =
+            runCli({"wav", "encode", "--model", model, "--basic", source, "-o", path("p.wav")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(has(run.err, std::string("the PC-") + model + " has no BASIC command table"))
+            << run.err;
+        EXPECT_FALSE(has(run.err, "unknown model")) << run.err;
+        EXPECT_FALSE(exists("p.wav"));
+    }
+}
+
 // An assembler source: its ORG is the address, its $PC the model; the
 // options win over both.
 TEST_F(WavCli, AssemblerSourceGivesAddressAndModel) {
