@@ -161,20 +161,26 @@ GraphicFileResult failed(int line, GraphicFileProblem problem, std::string_view 
 
 GraphicFileResult parseGraphicFile(std::string_view text) {
     GraphicFileResult result;
+    // Editors on other systems save with a byte-order mark and with CR, LF
+    // or CR LF line ends; the file means the same numbers either way.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     std::size_t start = 0;
     for (int line = 1; line <= kGraphicColumns; ++line) {
         if (start >= text.size()) {
             return failed(line, GraphicFileProblem::EndsEarly);
         }
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view content = text.substr(start, end - start);
-        if (!content.empty() && content.back() == '\r') {
-            content.remove_suffix(1);
+        std::size_t next = end;
+        if (next < text.size()) {
+            next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
         }
+        std::string_view content = text.substr(start, end - start);
         // Blanks after the number are tolerated as they are before it.
         while (!content.empty() && isBlank(content.back())) {
             content.remove_suffix(1);

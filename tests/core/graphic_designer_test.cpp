@@ -154,9 +154,12 @@ TEST(GraphicDesigner, FileReadingNamesTheLineAndWhy) {
     badLine10.replace(badLine10.find("9\r\n"), 1, "nine");
     std::string emptyLine3 = lines(64);
     emptyLine3.replace(emptyLine3.find("2\r\n"), 1, "");
-    const std::array<FileCase, 9> cases{{
+    const std::array<FileCase, 12> cases{{
         {"64 CR LF lines", lines(64), 0, ""},
         {"LF lines", lines(64, "\n"), 0, ""},
+        {"CR lines", lines(64, "\r"), 0, ""},
+        {"byte-order mark", "\xEF\xBB\xBF" + lines(64), 0, ""},
+        {"CR lines, one empty", "0\r\r" + lines(62, "\r"), 2, "empty"},
         {"no line end after the last", lines(63) + "63", 0, ""},
         {"lines after the 64th are not read", lines(64) + "junk\r\n", 0, ""},
         {"too short", lines(20), 21, "64 lines"},
