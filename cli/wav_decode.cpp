@@ -201,7 +201,10 @@ tape::TapeStream readStream(const std::string& input, std::optional<tape::Family
     }
     tape::TapeTextResult text = tape::readTapeText(bytes);
     if (!text.stream) {
-        throw InputError{inputName(input) + ":" + std::to_string(text.line) + ": " + text.error};
+        // A fault of the text as a whole (no family at all) has no line to name.
+        throw InputError{inputName(input) +
+                         (text.line > 0 ? ":" + std::to_string(text.line) : std::string()) +
+                         ": " + text.error};
     }
     return std::move(*text.stream);
 }

@@ -459,6 +459,19 @@ TEST_F(WavCli, LongNameIsCutWithAWarning) {
 }
 
 // What cannot go on tape is exit 1, and leaves no file.
+// A tap text without any family line has no line to blame: the message
+// names the file alone, not a line 0.
+TEST_F(WavCli, EmptyTapTextIsNamedWithoutALine) {
+    for (const char* text : {"", "\r\n   \r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        const std::string input = file("empty.txt", text);
+        const CliRun run = runCli({"wav", "tap", "decode", input});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(has(run.err, input + ": The text names no family")) << run.err;
+        EXPECT_FALSE(has(run.err, ":0:")) << run.err;
+    }
+}
+
 TEST_F(WavCli, ProgramThatCannotGoOnTapeIsExit1) {
     const std::string source = file("p.bas", "10 PRINT 1\r\n");
     const CliRun run =
