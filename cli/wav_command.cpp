@@ -10,6 +10,7 @@
 #include "tape/cassette.h"
 #include "tape/tape_format.h"
 #include "tape/tape_text.h"
+#include "text/cp1252.h"
 #include "text/lines.h"
 #include "wav_parts.h"
 
@@ -255,7 +256,11 @@ tape::TapeFile readProgram(const std::string& input, ProgramRequest& request,
         break;
     }
     file.family = request.model.family;
-    file.name = request.name ? *request.name : nameOfFile(nameSource == "-" ? "" : nameSource);
+    // The command line's text is UTF-8; the tape counts and carries
+    // characters of the program's own code page, one byte each.
+    file.name = utf8ToCp1252(request.name ? *request.name
+                                          : nameOfFile(nameSource == "-" ? "" : nameSource))
+                    .bytes;
     return file;
 }
 

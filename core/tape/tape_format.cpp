@@ -91,10 +91,9 @@ std::string tapeName(const TapeFile& file, const FormatOptions& options,
     const bool e500 = file.family == Family::E500;
     const std::size_t limit = e500 ? kE500NameLength : kNameLength;
     std::string name = file.name;
-    if (name.size() > limit) {
+    const bool tooLong = name.size() > limit;
+    if (tooLong) {
         name.resize(limit);
-        warnings.push_back("The name is longer than " + std::to_string(limit) +
-                           " characters; the tape gets \"" + name + "\".");
     }
     const bool upper = file.family == Family::Old || (options.upperCaseName && !e500);
     bool replaced = false;
@@ -110,6 +109,12 @@ std::string tapeName(const TapeFile& file, const FormatOptions& options,
             c = ' ';
             replaced = true;
         }
+    }
+    // Said of the name as the tape gets it, after any replacement: the text
+    // of the warning holds only characters the tape carries.
+    if (tooLong) {
+        warnings.push_back("The name is longer than " + std::to_string(limit) +
+                           " characters; the tape gets \"" + name + "\".");
     }
     if (replaced) {
         warnings.push_back("Characters of the name that the tape cannot carry became spaces.");

@@ -472,6 +472,17 @@ TEST_F(WavCli, EmptyTapTextIsNamedWithoutALine) {
     }
 }
 
+// A name typed in UTF-8 is cut by characters, and the warning shows the
+// name the tape gets, not half a character.
+TEST_F(WavCli, NameIsCutByCharactersNotBytes) {
+    const std::string code = file("c.txt", "1\r\n");
+    const CliRun run = runCli({"wav", "encode", "--model", "1350", "--address", "30000",
+                               "--name", "\xC3\x84" "BCDEFGH", "-o", path("n.wav"), code});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(has(run.err, "the tape gets \" BCDEFG\"")) << run.err;
+    EXPECT_FALSE(has(run.err, "\\x")) << run.err;
+}
+
 TEST_F(WavCli, ProgramThatCannotGoOnTapeIsExit1) {
     const std::string source = file("p.bas", "10 PRINT 1\r\n");
     const CliRun run =
