@@ -30,6 +30,8 @@
 namespace kx {
 namespace {
 
+using kxtest::languageFile;
+
 // Clicks are real mouse clicks on the widgets a user would click.
 class MusicDesignerTest : public ::testing::Test {
 protected:
@@ -269,19 +271,6 @@ TEST_F(MusicDesignerTest, TempoArrowsStepByFiveBetweenFiftyAndTwoHundredFifty) {
     EXPECT_EQ(outp(), QStringLiteral("-"));
     QTest::mouseClick(window.bpmUp, Qt::LeftButton);
     EXPECT_EQ(window.editbpm->text(), QStringLiteral("60"));
-}
-
-LanguageTexts languageFile(const QString& name) {
-    QFile file(QStringLiteral(KX_DATA_DIR "/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    std::vector<std::string> lines;
-    for (QByteArray line : file.readAll().split('\n')) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-        lines.push_back(line.toStdString());
-    }
-    return readLanguageTexts(lines);
 }
 
 TEST_F(MusicDesignerTest, TakesItsTextsFromALanguageFile) {

@@ -6,6 +6,7 @@
 #include "app/text_bridge.h"
 #include "qt_printers.h"
 #include "scripted_prompter.h"
+#include "shell_fixture.h"
 #include "transfer/link_rules.h"
 #include "transfer/params_dialog.h"
 
@@ -33,6 +34,7 @@ namespace kx {
 namespace {
 
 using kxtest::Buttons;
+using kxtest::languageFile;
 using kxtest::Icon;
 
 void expectSameLink(const LinkSettings& actual, const LinkSettings& expected) {
@@ -52,19 +54,6 @@ LinkSettings linkWith(const std::function<void(LinkSettings&)>& change) {
     LinkSettings settings;
     change(settings);
     return settings;
-}
-
-LanguageTexts languageFile(const QString& name) {
-    QFile file(QStringLiteral(KX_DATA_DIR "/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    std::vector<std::string> lines;
-    for (QByteArray line : file.readAll().split('\n')) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-        lines.push_back(line.toStdString());
-    }
-    return readLanguageTexts(lines);
 }
 
 // Two ports as the system lists them, under the list's own wording.

@@ -39,6 +39,17 @@ ExpectMessage errorNaming(const QString& part) {
     return {part, true, kError, Icon::Error, Buttons::Ok, Answer::Ok};
 }
 
+kx::LanguageTexts languageFile(const QString& fileName) {
+    std::vector<std::string> lines;
+    for (QByteArray line : readBytes(QStringLiteral(KX_DATA_DIR "/") + fileName).split('\n')) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        lines.push_back(line.toStdString());
+    }
+    return kx::readLanguageTexts(lines);
+}
+
 QString languageLine(const QString& fileName, int n) {
     const QByteArray bytes = readBytes(QStringLiteral(KX_DATA_DIR "/") + fileName);
     const QList<QByteArray> lines = bytes.split('\n');

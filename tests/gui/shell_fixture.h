@@ -4,6 +4,7 @@
 // settings file only when the test writes one), a documents folder beside
 // it, and the main window started on them with the scripted prompter.
 
+#include "app/language_file.h"
 #include "qt_printers.h"
 #include "scripted_prompter.h"
 #include "shell/main_window.h"
@@ -49,6 +50,8 @@ ExpectMessage errorNaming(const QString& part);
 
 // Line `n` (from 1) of a shipped language file, as text.
 QString languageLine(const QString& fileName, int n);
+// A shipped language file, read as the program reads it.
+kx::LanguageTexts languageFile(const QString& fileName);
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
